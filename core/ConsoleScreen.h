@@ -1,0 +1,94 @@
+// The 80x25 character screen and its two output paths.
+//
+// The screen path (writeText, writeLine) writes at the screen-path cursor in
+// the current colours, fits items onto the row and moves both cursors. The
+// console stream (streamText, streamLine) writes at the display cursor,
+// keeps the attribute of the cells it writes, wraps at column 80 and
+// advances only the display cursor; it keeps its own column count for its
+// tabs. moveCursor places both cursors.
+//
+// Texts are code-page-437 bytes. Every byte is shown as its glyph; the only
+// control character acted on is 29 on the screen path (cursor one column
+// left). Line ends come from writeLine and streamLine only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace golf {
+
+class Keyboard;
+
+enum class OutputPath { Screen, Stream };
+
+class ConsoleScreen {
+ public:
+  ConsoleScreen(Platform& platform, Keyboard& keyboard);
+
+  void clearScreen();
+  void moveCursor(int row, int column);
+  void setCursorVisible(bool visible);
+
+  void writeText(std::string_view text);
+  void writeLine(std::string_view text);
+  void streamText(std::string_view text);
+  void streamLine(std::string_view text);
+
+  // numberText of the value and one blank, then a line end if asked.
+  void writeNumber(float value, OutputPath path, bool lineEnd = false);
+  void spaces(int count, OutputPath path);
+  void tabTo(int column, OutputPath path);
+
+  // Any text on a chosen path: `write` for the screen path, `stream` for
+  // the console stream.
+  void put(std::string_view text, OutputPath path);
+  void putLine(std::string_view text, OutputPath path);
+
+  std::uint8_t readCellAttribute(int row, int column) const;
+  void setColours(int foreground, int background);
+  // Colours from the attribute of the top-left cell (after "cls").
+  void adoptUserColours();
+  // Opens (or reopens) the console stream: its column count starts at 0.
+  void openStream();
+
+  std::uint8_t currentAttribute() const;
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+
+  struct Cursors {
+    int row = 1, column = 1;                // screen path
+    int displayRow = 1, displayColumn = 1;  // display cursor
+    int streamCount = 0;
+  };
+  Cursors cursors() const;
+  void restoreCursors(const Cursors& saved);
+
+ private:
+  void writeGlyphs(std::string_view text);
+  void lineEndScreen();
+  void lineEndDisplay();
+  void syncDisplayCursor();
+
+  Platform& platform_;
+  Keyboard& keyboard_;
+  int foreground_ = 7;
+  int background_ = 0;
+  Cursors at_;
+};
+
+// The number text of a value: a sign slot ("-" or a blank), then at most 7
+// significant digits in plain or exponent notation.
+std::string numberText(float value);
+std::string repeatChar(int count, std::uint8_t character);
+std::string charText(std::uint8_t character);
+
+// Numeric reading of a typed text: leading blanks skipped, an optional
+// sign, digits, decimal point and exponent (E or D), or &H / &O numbers;
+// reading stops at the first character that cannot continue the number; no
+// number at all gives 0.
+float numericValue(std::string_view text);
+
+}  // namespace golf

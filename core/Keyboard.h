@@ -1,0 +1,62 @@
+// The keyboard as the game sees it: a buffer of key texts fed from the
+// platform, and the leave-key watch that is taken between any two steps.
+//
+// Every elementary step of a program (a screen write, a key poll, one note,
+// one tick of a pause) begins with stepBoundary(). It moves whatever the
+// platform has pending into the buffer, in order, and when the watch is
+// armed and an F10 is among those keys it takes that F10 out and runs the
+// program's leave question right there. When the question returns (the
+// player stays), the interrupted step goes on as if nothing had happened;
+// the display and screen-path cursors are put back where they were.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace golf {
+
+class ConsoleScreen;
+
+class Keyboard {
+ public:
+  explicit Keyboard(Platform& platform);
+
+  // The screen whose cursors the leave question must give back.
+  void attachScreen(ConsoleScreen& screen) { screen_ = &screen; }
+
+  void stepBoundary();
+
+  // Reads one pending key without waiting (consumed), or nothing.
+  std::optional<std::string> readPending();
+  bool keyPending();
+  // Waits (blocking, no busy loop) until a key arrives and consumes it.
+  std::string readKey();
+  // Waits until `deadline`, taking the leave key on the way; keys typed
+  // meanwhile stay pending.
+  void waitUntil(TimePoint deadline);
+
+  // Joystick button A: pressed since the last reading (clears the latch).
+  bool buttonLatch();
+
+  // The leave-key watch. `question` runs with the watch disarmed; it
+  // re-arms it itself when the player stays, or does not return.
+  void armLeaveKey(std::function<void()> question);
+  void disarmLeaveKey();
+  void rearmLeaveKey();
+  bool leaveKeyArmed() const { return armed_; }
+
+ private:
+  void drainPlatform();
+
+  Platform& platform_;
+  ConsoleScreen* screen_ = nullptr;
+  std::deque<std::string> buffer_;
+  std::function<void()> question_;
+  bool armed_ = false;
+};
+
+}  // namespace golf

@@ -1,0 +1,50 @@
+// The sound-player choice by ear, and kavrin.cfg, shared by the three
+// programs.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/KeyWait.h"
+
+namespace golf {
+
+struct Core;
+class Platform;
+
+inline constexpr const char* configFileName = "kavrin.cfg";
+
+struct PlayerEntry {
+  const char* menuLine;
+  const char* command;
+};
+inline constexpr std::array<PlayerEntry, 3> playerTable{{
+    {" 1 = wplay", "wplay /q"},
+    {" 2 = plany", "plany"},
+    {" 3 = nusound", "nusound /v:10"},
+}};
+
+// The first item of the file: leading blanks skipped, up to the first
+// comma or the end of the first line. Nothing when the file cannot be read
+// or is empty.
+std::optional<std::string> readPlayerCommand(Platform& platform);
+// kavrin.cfg as one line: the command and CR LF, written safely.
+void writePlayerCommand(Platform& platform, const std::string& command);
+
+struct PlayerChoiceRules {
+  // The program's own key wait.
+  std::function<KeyPress()> keyWait;
+  // kavrin accepts only a lower-case y as typed; the range lower-cases.
+  bool acceptUpperCaseYes = false;
+};
+
+// The dialog: menu, trial of the four test samples, y to keep. Ends with
+// the command in core.samples.playerCommand and kavrin.cfg written. What
+// each program does after it (kavrin's text page, the others' erase) is
+// theirs.
+void choosePlayer(Core& core, const PlayerChoiceRules& rules);
+
+}  // namespace golf

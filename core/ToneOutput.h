@@ -1,0 +1,56 @@
+// The speaker: music strings and plain tones on the tone clock
+// (1193182 / 2048 Hz). Note lengths are kept as absolute deadlines on the
+// monotonic clock, so a sweep of notes does not drift; playMusic returns on
+// the last count of its last note, whose silent gap runs on while the
+// caller continues.
+#pragma once
+
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace golf {
+
+class Keyboard;
+
+struct MusicState {
+  int octave = 4;
+  int defaultLength = 4;
+  int tempo = 120;
+};
+
+// Frequency of semitone 0..11 of octave 0..6, from the top-octave table.
+int pitchHz(int octave, int semitone);
+
+struct NoteCounts {
+  int sound = 0;  // counts the note sounds
+  int gap = 0;    // counts of silence after it
+};
+// Articulated note of length 1..64 at a tempo.
+NoteCounts noteCounts(int length, int tempo);
+// A rest ("N" 0) of length 1..64: silence, not articulated.
+int restCounts(int length, int tempo);
+// playTone's length: ticks x 22 rounded, plus half of it.
+int toneTicksToCounts(float durationTicks);
+
+class ToneOutput {
+ public:
+  ToneOutput(Platform& platform, Keyboard& keyboard);
+
+  void playMusic(std::string_view text);
+  void playTone(float frequencyHz, float durationTicks);
+  void resetMusicState();
+  const MusicState& state() const { return state_; }
+
+ private:
+  // Starts a part of `counts` at the end of what sounds now (or now, when
+  // that has passed), and returns when it ends minus `early` counts.
+  void sound(int frequencyHz, int counts, int early);
+
+  Platform& platform_;
+  Keyboard& keyboard_;
+  MusicState state_;
+  TimePoint busyUntil_{0};
+};
+
+}  // namespace golf

@@ -1,0 +1,127 @@
+// The one interface through which golfcore and the three programs reach the
+// machine: the 80x25 cell screen, the keyboard, the joystick button, the
+// speaker, the clock, the command interpreter and the working directory's
+// files. Nothing above this layer makes a system call or talks to the
+// terminal; the Linux backend and the fake used by tests are its only two
+// implementations.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace golf {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+
+// A monotonic instant. The fake platform's clock is virtual and starts at 0.
+using TimePoint = std::chrono::nanoseconds;
+
+// The speaker's time base: one count is 2048 / 1193182 s (about 1.7164 ms).
+inline constexpr std::int64_t toneClockNumerator = 2048;
+inline constexpr std::int64_t toneClockDenominator = 1193182;
+
+inline constexpr TimePoint countsToTime(std::int64_t counts) {
+  return TimePoint{counts * toneClockNumerator * 1'000'000'000 /
+                   toneClockDenominator};
+}
+
+struct CalendarDate {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+};
+
+// One screen cell: a code-page-437 character and its attribute byte
+// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// How a command line's child is attached to the user.
+enum class CommandMode {
+  // Output discarded, standard input not the keyboard (sound players,
+  // "cls", the directory restore).
+  Background,
+  // The terminal is handed over to the child and taken back afterwards
+  // (the command shell).
+  Interactive,
+};
+
+// A failure the program cannot go on from (an interpreter that cannot be
+// started, a file that cannot be written). The program stops with this
+// message after the terminal has been restored.
+class FatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Screen: rows 1..25, columns 1..80 -------------------------------
+  virtual void putCell(int row, int column, Cell cell) = 0;
+  virtual Cell cellAt(int row, int column) const = 0;
+  // Moves rows 2..25 up by one; row 25 becomes blanks of `attribute`.
+  virtual void scrollUp(std::uint8_t attribute) = 0;
+  // The visible (display) cursor.
+  virtual void placeCursor(int row, int column) = 0;
+  virtual void showCursor(bool visible) = 0;
+
+  // --- Keyboard -------------------------------------------------------
+  // A key read without echo, if one is pending: one character for an
+  // ordinary key (code-page-437), or character 0 and the scan code for a
+  // function or cursor key. Enter is 13, Backspace 8, Esc 27.
+  virtual std::optional<std::string> pollKey() = 0;
+  // Blocks until a key is pending or `deadline` has passed (no deadline:
+  // until a key is pending). Returns at once when a key is pending. Never
+  // busy-waits. The screen is brought up to date before blocking.
+  virtual void waitForKey(std::optional<TimePoint> deadline) = 0;
+
+  // --- Joystick button A ----------------------------------------------
+  // True when the button was pressed since the last reading; the reading
+  // clears the latch. Without a joystick always false.
+  virtual bool buttonLatch() = 0;
+
+  // --- Speaker ----------------------------------------------------------
+  // Sounds `frequencyHz` (0: silence, a rest) from now until `endsAt`, then
+  // falls silent by itself. `counts` is the same length on the tone clock,
+  // for recording. A later call replaces a tone still sounding.
+  virtual void startTone(int frequencyHz, int counts, TimePoint endsAt) = 0;
+
+  // --- Clock ------------------------------------------------------------
+  virtual TimePoint now() const = 0;
+  // Seconds since local midnight, with a fraction.
+  virtual double secondsSinceMidnight() const = 0;
+  virtual CalendarDate today() const = 0;
+
+  // --- Command interpreter and working directory ----------------------
+  // Runs one command line the way the game's interpreter runs it and
+  // returns when it has ended. "cls" clears the screen in the
+  // interpreter's colours. Throws FatalError when the interpreter cannot
+  // be started.
+  virtual void runCommand(const std::string& line, CommandMode mode) = 0;
+  virtual std::string currentDirectory() const = 0;
+  // Returns false when the directory cannot be entered.
+  virtual bool changeDirectory(const std::string& path) = 0;
+
+  // --- Files in the working directory ---------------------------------
+  // The whole content, or nothing when the file cannot be opened or read.
+  virtual std::optional<std::string> readFile(const std::string& name) = 0;
+  // Replaces the file as a whole: a crash or a full disk leaves either the
+  // old content or the new one, never a part. Throws FatalError (what
+  // failed and why) when it cannot be done.
+  virtual void writeFile(const std::string& name,
+                         const std::string& content) = 0;
+  // Moves a file aside (a damaged record file kept as a backup). Throws
+  // FatalError when it cannot be done.
+  virtual void renameFile(const std::string& from, const std::string& to) = 0;
+};
+
+}  // namespace golf

@@ -1,0 +1,175 @@
+// The platform of the tests: a virtual clock that only pauses and notes
+// advance, keys scripted to arrive at virtual times, at the next key wait or
+// while a given note sounds, and recordings of everything the program did
+// (tones, command lines, files), with an inspectable 80x25 grid.
+//
+// A program that waits for a key when the script has none left ends with
+// ScriptExhausted, so a test plays a scripted stretch of a program and then
+// looks at what a player would have seen and heard.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Random.h"
+#include "platform/Platform.h"
+
+namespace golf {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script has run out") {}
+};
+
+struct RecordedTone {
+  int frequencyHz = 0;  // 0 for a rest
+  int counts = 0;
+  TimePoint startedAt{0};
+  bool operator==(const RecordedTone& o) const {
+    return frequencyHz == o.frequencyHz && counts == o.counts;
+  }
+};
+
+struct RecordedCommand {
+  std::string line;
+  CommandMode mode = CommandMode::Background;
+  TimePoint at{0};
+};
+
+class FakePlatform : public Platform {
+ public:
+  FakePlatform();
+
+  // --- Script ------------------------------------------------------------
+  // Keys that arrive one at a time, each when the program next blocks at a
+  // key wait with nothing pending (so a wait's type-ahead flush never eats
+  // them). Several keys in one call arrive at successive waits.
+  void type(const std::string& key);
+  void typeKeys(const std::vector<std::string>& keys);
+  // Each character of `text` as one key at successive waits.
+  void typeText(const std::string& text);
+  // Several keys that arrive together at the next key wait (type-ahead a
+  // flush may drop, or a whole line for a line input).
+  void typeTogether(const std::vector<std::string>& keys);
+  // A key that arrives at a virtual time (seconds from the start).
+  void keyAt(double seconds, const std::string& key);
+  // A key that arrives while the n-th sounding note (rests not counted,
+  // counted from now, 1 = the next one) is playing.
+  void keyDuringNote(int n, const std::string& key);
+  // The joystick button pressed while the n-th sounding note from now plays.
+  void buttonDuringNote(int n);
+  bool scriptDone() const;
+
+  // --- Screen ------------------------------------------------------------
+  Cell cell(int row, int column) const { return cellAt(row, column); }
+  // The 80 characters of a row, as code-page-437 bytes.
+  std::string rowText(int row) const;
+  // `length` characters of a row from a column.
+  std::string textAt(int row, int column, int length) const;
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  // The attribute "cls" clears to (the user's colours).
+  void setInterpreterColours(std::uint8_t attribute) { clsAttribute_ = attribute; }
+  // "cls" and reading the attribute fail (a console that cannot tell).
+  void setAttributeReadable(bool readable) { attributeReadable_ = readable; }
+  bool attributeReadable() const { return attributeReadable_; }
+
+  // --- Recordings --------------------------------------------------------
+  const std::vector<RecordedTone>& tones() const { return tones_; }
+  const std::vector<RecordedCommand>& commands() const { return commands_; }
+  // The sample names of the command lines "<player> <name>.wav > nul".
+  std::vector<std::string> samplesPlayed() const;
+  void clearRecordings();
+  double seconds() const;
+
+  // --- Files and directories ---------------------------------------------
+  std::map<std::string, std::string> files;
+  // Writes (and renames) throw FatalError with this reason when set.
+  std::optional<std::string> writeFailure;
+  std::set<std::string> missingDirectories;
+  // Runs when a command line is run (a test's stand-in for the user in the
+  // shell, or a player that fails).
+  std::function<void(FakePlatform&, const RecordedCommand&)> onCommand;
+  // Commands whose interpreter cannot be started.
+  bool interpreterMissing = false;
+  // The length of a sample play on the virtual clock.
+  double sampleSeconds = 0.0;
+
+  // --- Platform ----------------------------------------------------------
+  void putCell(int row, int column, Cell cell) override;
+  Cell cellAt(int row, int column) const override;
+  void scrollUp(std::uint8_t attribute) override;
+  void placeCursor(int row, int column) override;
+  void showCursor(bool visible) override;
+  std::optional<std::string> pollKey() override;
+  void waitForKey(std::optional<TimePoint> deadline) override;
+  bool buttonLatch() override;
+  void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
+  TimePoint now() const override { return now_; }
+  double secondsSinceMidnight() const override;
+  CalendarDate today() const override { return date; }
+  void runCommand(const std::string& line, CommandMode mode) override;
+  std::string currentDirectory() const override { return directory; }
+  bool changeDirectory(const std::string& path) override;
+  std::optional<std::string> readFile(const std::string& name) override;
+  void writeFile(const std::string& name, const std::string& content) override;
+  void renameFile(const std::string& from, const std::string& to) override;
+
+  CalendarDate date{2026, 12, 23};
+  double midnightOffset = 12 * 3600.0;  // the clock starts at noon
+  std::string directory = "/home/player/golf";
+
+ private:
+  struct TimedKey {
+    TimePoint at;
+    std::string key;
+  };
+  struct NoteKey {
+    int note;  // sounding-note count at which it arrives
+    std::string key;
+    bool button = false;
+  };
+  void releaseDueKeys();
+  void advanceTo(TimePoint t);
+
+  std::array<Cell, screenRows * screenColumns> grid_{};
+  int cursorRow_ = 1, cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+  std::uint8_t clsAttribute_ = 0x07;
+  bool attributeReadable_ = true;
+
+  TimePoint now_{0};
+  std::deque<std::string> pending_;
+  std::deque<std::vector<std::string>> atNextWait_;
+  std::vector<TimedKey> timed_;
+  std::vector<NoteKey> noteKeys_;
+  int soundingNotes_ = 0;
+  bool button_ = false;
+
+  std::vector<RecordedTone> tones_;
+  std::vector<RecordedCommand> commands_;
+};
+
+// Random draws given by a test, in order; after the last one it repeats it.
+class ScriptedRandom : public Random {
+ public:
+  explicit ScriptedRandom(std::vector<float> draws) : draws_(std::move(draws)) {}
+  void seedFromClock(const Platform&) override { ++seeds; }
+  float next() override;
+  void push(float draw) { draws_.push_back(draw); }
+  int seeds = 0;
+  int drawn = 0;
+
+ private:
+  std::vector<float> draws_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace golf

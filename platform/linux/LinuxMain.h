@@ -1,0 +1,16 @@
+// Runs one program on the real Linux terminal, speaker and interpreter. The
+// terminal is restored on every way out (normal end, a FatalError, which is
+// then reported on standard error, SIGINT, SIGTERM, SIGHUP and the crash
+// signals). Returns the process exit status.
+#pragma once
+
+#include <functional>
+
+#include "platform/Platform.h"
+
+namespace golf {
+
+int runOnLinux(const char* programName,
+               const std::function<void(Platform&)>& program);
+
+}  // namespace golf

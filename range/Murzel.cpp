@@ -1,0 +1,7 @@
+#include "range/Murzel.h"
+
+namespace golf::murzel {
+
+void runRange(Platform&) {}
+
+}  // namespace golf::murzel

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages the build and the tests need are there.
+# As root it installs what is missing; otherwise it names the packages and
+# stops.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
+  libgtest-dev googletest tmux)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >&2
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+else
+  echo "These Debian packages are needed; please install them:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
