@@ -1,0 +1,13 @@
+// The game's side of the club bag and the two-key club dialogue.
+#pragma once
+
+#include "game/Game.h"
+
+namespace golf::kavrin {
+
+void showClubBag(Game& game);
+void showClubPrompt(Game& game);
+// The help key's view: the bag and the prompt again, through the stream.
+void redrawClubBag(Game& game);
+
+}  // namespace golf::kavrin
