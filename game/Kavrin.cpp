@@ -1,7 +1,14 @@
 #include "game/Kavrin.h"
 
+#include "game/Game.h"
+
 namespace golf::kavrin {
 
-void runGame(Platform&) {}
+void runGame(Game&) {}
+
+void runGame(Platform& platform) {
+  Game game(platform);
+  runGame(game);
+}
 
 }  // namespace golf::kavrin

@@ -1,0 +1,8 @@
+#include "game/Title.h"
+
+namespace golf::kavrin {
+
+void showTitle(Game&) {}
+void showInstructions(Game&) {}
+
+}  // namespace golf::kavrin
