@@ -1,4 +1,4 @@
-#include "range/Murzel.h"
 #include "platform/linux/LinuxMain.h"
+#include "range/Murzel.h"
 
 int main() { return golf::runOnLinux("murzel", golf::murzel::runRange); }

@@ -1,0 +1,34 @@
+// Everything a tolvek run holds besides the core: the ball on the strip,
+// the putts on it and what the recall key and the leave question show.
+#pragma once
+
+namespace golf::tolvek {
+
+// What the recall key and the leave question bring back.
+enum PracticeContext : int {
+  contextPuttingScreen = 0,
+  contextSankMessage = 1,
+  contextPuttReport = 2,
+  contextPlayerChoice = 3,
+};
+
+struct PracticeState {
+  float pinDistance = 0;
+  float ballSide = 0;
+  float ballColumn = 0;
+  // Strokes on the current ball: -1 when it is placed, so that the
+  // placement roll (which rollBall counts) brings it to 0.
+  float strokes = 0;
+  float puttCount = 0;
+
+  float meterStop = 0;
+  // Kept from ball to ball: the pause after a new ball's placement roll
+  // uses the last putt of the previous ball.
+  float puttStrength = 0;
+  float puttLength = 0;
+
+  int greenShown = 0;
+  int practiceContext = contextPuttingScreen;
+};
+
+}  // namespace golf::tolvek
