@@ -34,6 +34,9 @@ class ConsoleScreen {
 
   void writeText(std::string_view text);
   void writeLine(std::string_view text);
+  // The screen path for typed text: like writeText, but every byte is a
+  // glyph, 29 included (what the player typed is shown, never obeyed).
+  void echoText(std::string_view text);
   void streamText(std::string_view text);
   void streamLine(std::string_view text);
 
@@ -67,8 +70,13 @@ class ConsoleScreen {
   void restoreCursors(const Cursors& saved);
 
  private:
-  void writeGlyphs(std::string_view text);
+  // The screen path: the fitting rule, then the bytes at the screen-path
+  // cursor in the current colours; 29 steps left when `obeyCursorLeft`.
+  void writeItem(std::string_view text, bool obeyCursorLeft);
+  void screenGlyph(std::uint8_t character);
+  void screenCursorLeft();
   void lineEndScreen();
+  void streamGlyph(std::uint8_t character);
   void lineEndDisplay();
   void syncDisplayCursor();
 

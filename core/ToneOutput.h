@@ -5,6 +5,7 @@
 // caller continues.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Platform.h"
@@ -43,14 +44,18 @@ class ToneOutput {
   const MusicState& state() const { return state_; }
 
  private:
-  // Starts a part of `counts` at the end of what sounds now (or now, when
-  // that has passed), and returns when it ends minus `early` counts.
-  void sound(int frequencyHz, int counts, int early);
+  // Starts a part of `soundCounts` at the end of what is queued (or now,
+  // when that has passed), queues `totalCounts`, and returns the instant
+  // the last count of its sound part begins.
+  TimePoint startPart(int frequencyHz, int soundCounts, int totalCounts);
 
   Platform& platform_;
   Keyboard& keyboard_;
   MusicState state_;
-  TimePoint busyUntil_{0};
+  // The end of what is queued: `queuedCounts_` tone-clock counts after
+  // `anchor_`, summed as counts so that a long sweep does not drift.
+  TimePoint anchor_{0};
+  std::int64_t queuedCounts_ = 0;
 };
 
 }  // namespace golf

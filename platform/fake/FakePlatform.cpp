@@ -1,1 +1,274 @@
 #include "platform/fake/FakePlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+namespace golf {
+
+namespace {
+
+constexpr std::string_view sampleEnding = ".wav > nul";
+
+void checkPosition(int row, int column) {
+  if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
+    throw std::out_of_range("cell outside the screen: row " +
+                            std::to_string(row) + ", column " +
+                            std::to_string(column));
+  }
+}
+
+std::size_t cellIndex(int row, int column) {
+  checkPosition(row, column);
+  return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
+}
+
+bool endsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() &&
+         text.substr(text.size() - ending.size()) == ending;
+}
+
+}  // namespace
+
+FakePlatform::FakePlatform() { grid_.fill(Cell{' ', 0x07}); }
+
+// --- Script ----------------------------------------------------------------
+
+void FakePlatform::type(const std::string& key) {
+  atNextWait_.push_back({key});
+}
+
+void FakePlatform::typeKeys(const std::vector<std::string>& keys) {
+  for (const auto& key : keys) type(key);
+}
+
+void FakePlatform::typeText(const std::string& text) {
+  for (char c : text) type(std::string(1, c));
+}
+
+void FakePlatform::typeTogether(const std::vector<std::string>& keys) {
+  atNextWait_.push_back(keys);
+}
+
+void FakePlatform::keyAt(double seconds, const std::string& key) {
+  TimePoint at{static_cast<std::int64_t>(std::llround(seconds * 1e9))};
+  // Keys at the same time arrive in the order they were scripted.
+  auto place =
+      std::upper_bound(timed_.begin(), timed_.end(), at,
+                       [](TimePoint t, const TimedKey& k) { return t < k.at; });
+  timed_.insert(place, TimedKey{at, key});
+}
+
+void FakePlatform::keyDuringNote(int n, const std::string& key) {
+  noteKeys_.push_back(NoteKey{soundingNotes_ + n, key, false});
+}
+
+void FakePlatform::buttonDuringNote(int n) {
+  noteKeys_.push_back(NoteKey{soundingNotes_ + n, "", true});
+}
+
+bool FakePlatform::scriptDone() const {
+  return atNextWait_.empty() && timed_.empty() && noteKeys_.empty() &&
+         pending_.empty();
+}
+
+// --- Screen ----------------------------------------------------------------
+
+std::string FakePlatform::rowText(int row) const {
+  return textAt(row, 1, screenColumns);
+}
+
+std::string FakePlatform::textAt(int row, int column, int length) const {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(cellAt(row, column + i).character);
+  }
+  return text;
+}
+
+void FakePlatform::putCell(int row, int column, Cell cell) {
+  grid_[cellIndex(row, column)] = cell;
+}
+
+Cell FakePlatform::cellAt(int row, int column) const {
+  return grid_[cellIndex(row, column)];
+}
+
+void FakePlatform::scrollUp(std::uint8_t attribute) {
+  std::copy(grid_.begin() + screenColumns, grid_.end(), grid_.begin());
+  std::fill(grid_.end() - screenColumns, grid_.end(), Cell{' ', attribute});
+}
+
+void FakePlatform::placeCursor(int row, int column) {
+  checkPosition(row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void FakePlatform::showCursor(bool visible) { cursorVisible_ = visible; }
+
+// --- Keyboard ----------------------------------------------------------------
+
+void FakePlatform::releaseDueKeys() {
+  while (!timed_.empty() && timed_.front().at <= now_) {
+    pending_.push_back(timed_.front().key);
+    timed_.erase(timed_.begin());
+  }
+}
+
+void FakePlatform::advanceTo(TimePoint t) {
+  if (t > now_) now_ = t;
+}
+
+std::optional<std::string> FakePlatform::pollKey() {
+  releaseDueKeys();
+  if (pending_.empty()) return std::nullopt;
+  std::string key = pending_.front();
+  pending_.pop_front();
+  return key;
+}
+
+void FakePlatform::waitForKey(std::optional<TimePoint> deadline) {
+  releaseDueKeys();
+  if (!pending_.empty()) return;
+  if (deadline) {
+    if (!timed_.empty() && timed_.front().at <= *deadline) {
+      advanceTo(timed_.front().at);
+      releaseDueKeys();
+    } else {
+      advanceTo(*deadline);
+    }
+    return;
+  }
+  if (!atNextWait_.empty()) {
+    for (auto& key : atNextWait_.front()) pending_.push_back(key);
+    atNextWait_.pop_front();
+    return;
+  }
+  if (!timed_.empty()) {
+    advanceTo(timed_.front().at);
+    releaseDueKeys();
+    return;
+  }
+  throw ScriptExhausted();
+}
+
+bool FakePlatform::buttonLatch() {
+  bool pressed = button_;
+  button_ = false;
+  return pressed;
+}
+
+// --- Speaker -----------------------------------------------------------------
+
+void FakePlatform::startTone(int frequencyHz, int counts,
+                             TimePoint /*endsAt*/) {
+  tones_.push_back(RecordedTone{frequencyHz, counts, now_});
+  if (frequencyHz <= 0) return;
+  ++soundingNotes_;
+  for (auto it = noteKeys_.begin(); it != noteKeys_.end();) {
+    if (it->note == soundingNotes_) {
+      if (it->button) {
+        button_ = true;
+      } else {
+        pending_.push_back(it->key);
+      }
+      it = noteKeys_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- Clock -------------------------------------------------------------------
+
+double FakePlatform::seconds() const {
+  return static_cast<double>(now_.count()) / 1e9;
+}
+
+double FakePlatform::secondsSinceMidnight() const {
+  return std::fmod(midnightOffset + seconds(), 86400.0);
+}
+
+// --- Command interpreter
+// -------------------------------------------------------
+
+void FakePlatform::runCommand(const std::string& line, CommandMode mode) {
+  if (interpreterMissing) {
+    throw FatalError("the command interpreter cannot be started");
+  }
+  RecordedCommand command{line, mode, now_};
+  commands_.push_back(command);
+  if (line == "cls") {
+    grid_.fill(Cell{' ', clsAttribute_});
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+  }
+  if (onCommand) onCommand(*this, command);
+  if (endsWith(line, sampleEnding)) {
+    advanceTo(now_ + TimePoint{static_cast<std::int64_t>(
+                         std::llround(sampleSeconds * 1e9))});
+  }
+}
+
+std::vector<std::string> FakePlatform::samplesPlayed() const {
+  std::vector<std::string> names;
+  for (const auto& command : commands_) {
+    std::string_view line = command.line;
+    if (!endsWith(line, sampleEnding)) continue;
+    line.remove_suffix(sampleEnding.size());
+    auto blank = line.rfind(' ');
+    names.emplace_back(
+        blank == std::string_view::npos ? line : line.substr(blank + 1));
+  }
+  return names;
+}
+
+void FakePlatform::clearRecordings() {
+  tones_.clear();
+  commands_.clear();
+}
+
+bool FakePlatform::changeDirectory(const std::string& path) {
+  if (missingDirectories.count(path) != 0) return false;
+  directory = path;
+  return true;
+}
+
+// --- Files -------------------------------------------------------------------
+
+std::optional<std::string> FakePlatform::readFile(const std::string& name) {
+  auto found = files.find(name);
+  if (found == files.end()) return std::nullopt;
+  return found->second;
+}
+
+void FakePlatform::writeFile(const std::string& name,
+                             const std::string& content) {
+  if (writeFailure) throw FatalError(*writeFailure);
+  files[name] = content;
+}
+
+void FakePlatform::renameFile(const std::string& from, const std::string& to) {
+  if (writeFailure) throw FatalError(*writeFailure);
+  auto found = files.find(from);
+  if (found == files.end()) {
+    throw FatalError("cannot rename " + from + ": no such file");
+  }
+  std::string content = std::move(found->second);
+  files.erase(found);
+  files[to] = std::move(content);
+}
+
+// --- Random ------------------------------------------------------------------
+
+float ScriptedRandom::next() {
+  ++drawn;
+  if (draws_.empty()) return 0.0f;
+  float draw = draws_[std::min(at_, draws_.size() - 1)];
+  if (at_ < draws_.size()) ++at_;
+  return draw;
+}
+
+}  // namespace golf

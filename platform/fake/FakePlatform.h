@@ -76,10 +76,9 @@ class FakePlatform : public Platform {
   int cursorColumn() const { return cursorColumn_; }
   bool cursorVisible() const { return cursorVisible_; }
   // The attribute "cls" clears to (the user's colours).
-  void setInterpreterColours(std::uint8_t attribute) { clsAttribute_ = attribute; }
-  // "cls" and reading the attribute fail (a console that cannot tell).
-  void setAttributeReadable(bool readable) { attributeReadable_ = readable; }
-  bool attributeReadable() const { return attributeReadable_; }
+  void setInterpreterColours(std::uint8_t attribute) {
+    clsAttribute_ = attribute;
+  }
 
   // --- Recordings --------------------------------------------------------
   const std::vector<RecordedTone>& tones() const { return tones_; }
@@ -143,7 +142,6 @@ class FakePlatform : public Platform {
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = true;
   std::uint8_t clsAttribute_ = 0x07;
-  bool attributeReadable_ = true;
 
   TimePoint now_{0};
   std::deque<std::string> pending_;
@@ -160,7 +158,8 @@ class FakePlatform : public Platform {
 // Random draws given by a test, in order; after the last one it repeats it.
 class ScriptedRandom : public Random {
  public:
-  explicit ScriptedRandom(std::vector<float> draws) : draws_(std::move(draws)) {}
+  explicit ScriptedRandom(std::vector<float> draws)
+      : draws_(std::move(draws)) {}
   void seedFromClock(const Platform&) override { ++seeds; }
   float next() override;
   void push(float draw) { draws_.push_back(draw); }

@@ -1,0 +1,83 @@
+#include "core/Keyboard.h"
+
+#include <algorithm>
+
+#include "core/ConsoleScreen.h"
+#include "core/Keys.h"
+
+namespace golf {
+
+Keyboard::Keyboard(Platform& platform) : platform_(platform) {}
+
+void Keyboard::drainPlatform() {
+  while (auto key = platform_.pollKey()) buffer_.push_back(std::move(*key));
+}
+
+void Keyboard::stepBoundary() {
+  drainPlatform();
+  if (!armed_ || !question_) return;
+  auto f10 = std::find(buffer_.begin(), buffer_.end(), keys::F10);
+  if (f10 == buffer_.end()) return;
+  buffer_.erase(f10);
+  armed_ = false;
+  // The question draws where it likes; the interrupted step must find its
+  // cursors where it left them. When the question ends the program instead
+  // (it throws), nothing is given back.
+  ConsoleScreen::Cursors saved;
+  if (screen_ != nullptr) saved = screen_->cursors();
+  question_();
+  if (screen_ != nullptr) screen_->restoreCursors(saved);
+}
+
+std::optional<std::string> Keyboard::readPending() {
+  stepBoundary();
+  if (buffer_.empty()) return std::nullopt;
+  std::string key = std::move(buffer_.front());
+  buffer_.pop_front();
+  return key;
+}
+
+bool Keyboard::keyPending() {
+  stepBoundary();
+  return !buffer_.empty();
+}
+
+std::string Keyboard::readKey() {
+  for (;;) {
+    stepBoundary();
+    if (!buffer_.empty()) {
+      std::string key = std::move(buffer_.front());
+      buffer_.pop_front();
+      return key;
+    }
+    platform_.waitForKey(std::nullopt);
+  }
+}
+
+void Keyboard::waitUntil(TimePoint deadline) {
+  for (;;) {
+    stepBoundary();
+    if (platform_.now() >= deadline) return;
+    // The platform's own queue is empty now, so this blocks until the
+    // deadline or the next key, whichever comes first.
+    platform_.waitForKey(deadline);
+  }
+}
+
+bool Keyboard::buttonLatch() {
+  stepBoundary();
+  return platform_.buttonLatch();
+}
+
+void Keyboard::armLeaveKey(std::function<void()> question) {
+  question_ = std::move(question);
+  armed_ = true;
+}
+
+void Keyboard::disarmLeaveKey() { armed_ = false; }
+
+void Keyboard::rearmLeaveKey() {
+  if (question_) armed_ = true;
+}
+
+}  // namespace golf

@@ -1,0 +1,94 @@
+#include "core/PlayerChoice.h"
+
+#include <stdexcept>
+
+#include "core/Core.h"
+
+namespace golf {
+
+namespace {
+
+constexpr const char* testSamples[] = {"aha", "golf", "woods", "splash"};
+
+void eraseTrialRows(ConsoleScreen& screen) {
+  screen.moveCursor(15, 1);
+  screen.spaces(78, OutputPath::Screen);
+  screen.moveCursor(16, 1);
+  screen.spaces(78, OutputPath::Screen);
+}
+
+void showPlayerMenu(ConsoleScreen& screen) {
+  screen.moveCursor(8, 1);
+  screen.streamLine(
+      " Please press the number of the sound player program to try");
+  for (std::size_t i = 0; i < playerTable.size(); ++i) {
+    screen.moveCursor(10 + static_cast<int>(i), 1);
+    screen.streamLine(playerTable[i].menuLine);
+  }
+}
+
+void playTestSamples(Core& core) {
+  for (const char* sample : testSamples) core.samples.playSample(sample);
+}
+
+void showTrialQuestion(ConsoleScreen& screen) {
+  screen.moveCursor(15, 1);
+  screen.streamLine(" Press y to use this sound player");
+  screen.moveCursor(16, 1);
+  screen.streamLine(
+      " or if you didn't hear anything then press n to try a different "
+      "player");
+}
+
+bool isReplayKey(const KeyPress& key) {
+  return key.keyCode >= 59 && key.keyCode <= 63;
+}
+
+}  // namespace
+
+std::optional<std::string> readPlayerCommand(Platform& platform) {
+  const std::optional<std::string> content = platform.readFile(configFileName);
+  if (!content || content->empty()) return std::nullopt;
+  std::string_view line = *content;
+  line = line.substr(0, line.find_first_of("\r\n"));
+  const auto first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string{};
+  line.remove_prefix(first);
+  return std::string(line.substr(0, line.find(',')));
+}
+
+void writePlayerCommand(Platform& platform, const std::string& command) {
+  platform.writeFile(configFileName, command + "\r\n");
+}
+
+void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
+  if (!rules.keyWait) {
+    throw std::invalid_argument("choosePlayer needs the program's key wait");
+  }
+  ConsoleScreen& screen = core.screen;
+  for (;;) {
+    eraseTrialRows(screen);
+    showPlayerMenu(screen);
+    const KeyPress choice = rules.keyWait();
+    const float number = choice.keyValue;
+    if (number != 1 && number != 2 && number != 3) continue;
+    core.samples.playerCommand =
+        playerTable[static_cast<std::size_t>(number) - 1].command;
+
+    KeyPress answer;
+    do {
+      playTestSamples(core);
+      showTrialQuestion(screen);
+      answer = rules.keyWait();
+    } while (isReplayKey(answer));
+
+    const bool accepted = answer.keyText == "y" ||
+                          (rules.acceptUpperCaseYes && answer.keyLower == "y");
+    if (accepted) {
+      writePlayerCommand(core.platform, core.samples.playerCommand);
+      return;
+    }
+  }
+}
+
+}  // namespace golf
