@@ -1,0 +1,111 @@
+// The sound player the games start for their samples, installed under the
+// names wplay, plany and nusound: `wplay /q golf.wav`. Options (anything
+// that starts with "/" or "-") are accepted and ignored; the one file is
+// played through the project's audio output to its end.
+//
+// Exit status: 0 played, 1 the file cannot be read or is not PCM WAV,
+// 2 no file or more than one named, 3 no audio output.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/linux/PcmOutput.h"
+#include "players/WavFile.h"
+
+namespace {
+
+int complain(const std::string& program, const std::string& message,
+             int status) {
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  return status;
+}
+
+std::string baseName(const char* path) {
+  std::string name = path == nullptr ? "" : path;
+  const auto slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool isOption(const std::string& argument) {
+  return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+}
+
+// The device may have settled on another rate or channel count than the
+// file's: mix or split the channels and resample linearly.
+golf::WavSound fitToOutput(const golf::WavSound& sound,
+                           const golf::PcmOutput& output) {
+  const unsigned rate = output.sampleRate();
+  const unsigned channels = output.channels();
+  if (rate == sound.sampleRate && channels == sound.channels) return sound;
+  golf::WavSound fitted;
+  fitted.sampleRate = rate;
+  fitted.channels = channels;
+  fitted.bitsPerSample = 16;
+  const std::size_t inFrames = sound.frameCount();
+  if (inFrames == 0 || rate == 0 || channels == 0) return fitted;
+  const std::size_t outFrames =
+      std::size_t(double(inFrames) * rate / sound.sampleRate);
+  fitted.samples.resize(outFrames * channels);
+  auto at = [&](std::size_t frame, unsigned channel) {
+    const unsigned c = std::min(channel, sound.channels - 1);
+    if (channels == 1 && sound.channels == 2) {
+      return (double(sound.samples[frame * 2]) + sound.samples[frame * 2 + 1]) /
+             2;
+    }
+    return double(sound.samples[frame * sound.channels + c]);
+  };
+  for (std::size_t f = 0; f < outFrames; ++f) {
+    const double pos = double(f) * sound.sampleRate / rate;
+    const std::size_t i = std::min(std::size_t(pos), inFrames - 1);
+    const std::size_t j = std::min(i + 1, inFrames - 1);
+    const double t = pos - double(i);
+    for (unsigned c = 0; c < channels; ++c) {
+      fitted.samples[f * channels + c] =
+          std::int16_t(std::lround(at(i, c) * (1 - t) + at(j, c) * t));
+    }
+  }
+  return fitted;
+}
+
+bool play(const golf::WavSound& sound, golf::PcmOutput& output) {
+  const std::size_t chunk =
+      output.periodFrames() > 0 ? output.periodFrames() : std::size_t(1024);
+  const std::size_t frames = sound.frameCount();
+  for (std::size_t at = 0; at < frames; at += chunk) {
+    const std::size_t count = std::min(chunk, frames - at);
+    if (!output.write(sound.samples.data() + at * sound.channels, count)) {
+      return false;
+    }
+  }
+  output.drain();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = baseName(argc > 0 ? argv[0] : "wplay");
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    if (!isOption(argv[i])) files.emplace_back(argv[i]);
+  }
+  if (files.size() != 1) {
+    return complain(program, "usage: " + program + " [options] file.wav", 2);
+  }
+  std::string error;
+  const auto sound = golf::readWavFile(files[0], &error);
+  if (!sound) return complain(program, error, 1);
+
+  auto output =
+      golf::PcmOutput::open(sound->sampleRate, sound->channels, &error);
+  if (!output) {
+    return complain(program, "no audio output: " + error, 3);
+  }
+  if (!play(fitToOutput(*sound, *output), *output)) {
+    return complain(program,
+                    "the audio output failed while playing " + files[0], 3);
+  }
+  return 0;
+}
