@@ -1,0 +1,82 @@
+#include "core/PuttMeter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/Core.h"
+#include "core/PuttingStrip.h"
+
+namespace golf {
+
+namespace {
+
+constexpr int topNote = 80;
+
+// One step of the ladder: the note, then one look at the keyboard (any
+// key, taken raw) and one at the button latch. Both are looked at, so a
+// press of either is used up.
+bool meterStep(Core& core, int note) {
+  core.tones.playMusic("l32n" + numberText(static_cast<float>(note)));
+  const bool key = core.keyboard.readPending().has_value();
+  const bool button = core.keyboard.buttonLatch();
+  return key || button;
+}
+
+}  // namespace
+
+float puttMeter(Core& core) {
+  for (;;) {
+    // A stop ends the sweep after its note; a stop on the rest (note 0)
+    // reads 0 and the meter goes on with the next sweep.
+    for (int note = 0; note <= topNote; ++note) {
+      if (meterStep(core, note)) {
+        if (note != 0) return static_cast<float>(note);
+        break;
+      }
+    }
+    for (int note = topNote; note >= 0; --note) {
+      if (meterStep(core, note)) {
+        if (note != 0) return static_cast<float>(note);
+        break;
+      }
+    }
+  }
+}
+
+float runPuttMeter(Core& core) {
+  pauseFor(core, 0.4f);
+  for (int cue = 0; cue < 3; ++cue) {
+    core.tones.playMusic("o0l24a+");
+    pauseFor(core, 0.4f);
+  }
+  flushKeys(core);
+  return puttMeter(core);
+}
+
+void aimPutt(BallOnGreen ball, float& puttCount, float& puttLength,
+             float puttStrength, float handicap) {
+  puttCount += 1;
+  if (puttCount > 6 || ball.strokes - 1 > 0.75f * handicap + 2) {
+    ball.pinDistance = 0;
+    return;
+  }
+  puttLength = puttStrength * 4;
+  ball.pinDistance -= puttLength;
+}
+
+std::string puttLengthField(float puttLength) {
+  const long whole = std::lround(std::floor(puttLength + 0.5f));
+  char field[24];
+  std::snprintf(field, sizeof field, "%2ld", whole);
+  return field;
+}
+
+void writePuttReport(Core& core, float puttLength) {
+  core.screen.moveCursor(7, 1);
+  core.screen.streamText(" putt went ");
+  core.screen.streamText(puttLengthField(puttLength));
+  core.screen.streamLine(puttLength < 1.5f ? " foot" : " feet");
+}
+
+}  // namespace golf

@@ -1,0 +1,150 @@
+#include "game/CourseRecords.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/EntryLine.h"
+#include "core/TextFile.h"
+#include "game/LeaveGame.h"
+
+namespace golf::kavrin {
+
+namespace {
+
+std::string todayText(const Platform& platform) {
+  const CalendarDate date = platform.today();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day,
+                date.year);
+  return text;
+}
+
+// A line of the file cannot hold a line end: a name typed with one would
+// shift every line after it.
+std::string withoutLineEnds(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+// Row 16 and row 18: the record of the course and whether it stands.
+// Returns whether this round takes the record.
+bool writeRecordLines(Game& game, const CourseRecords& records) {
+  ConsoleScreen& screen = game.core.screen;
+  const CourseRecord& record =
+      records[static_cast<std::size_t>(game.round.courseNumber) - 1];
+  const float best = recordStrokes(record);
+  const float total = game.round.totalStrokes;
+  const bool stands = best > 0 && best < total;
+
+  screen.streamText(stands ? " is" : " was");
+  screen.streamText(" ");
+  screen.streamText(record.scoreText);
+  if (best != 0) {
+    screen.streamLine(" strokes or");
+    screen.moveCursor(18, 10);
+    if (best == 72) {
+      screen.streamLine(" par");
+    } else {
+      screen.writeNumber(std::fabs(72 - best), OutputPath::Stream);
+      screen.streamLine(best < 72 ? " under par" : " over par");
+    }
+  }
+  screen.moveCursor(18, 35);
+  screen.streamText(" By");
+  screen.streamText(" ");
+  screen.streamText(record.holderName);
+  screen.streamText(" on");
+  screen.streamText(" ");
+  screen.streamLine(record.dateText);
+  return !stands;
+}
+
+CourseRecords readRecordsAndWriteLines(Game& game, bool& newRecord) {
+  game.core.screen.moveCursor(16, 10);
+  game.core.screen.streamText(" The record for this course");
+  CourseRecords records = loadCourseRecords(game);
+  newRecord = writeRecordLines(game, records);
+  return records;
+}
+
+void writePlayAgainQuestion(Game& game) {
+  game.core.screen.moveCursor(24, 23);
+  game.core.screen.streamText(" Would You Like To Play Again? <Y/N> ");
+}
+
+}  // namespace
+
+float recordStrokes(const CourseRecord& record) {
+  return numericValue(record.scoreText);
+}
+
+CourseRecords loadCourseRecords(Game& game) {
+  Platform& platform = game.core.platform;
+  const std::optional<std::string> content = platform.readFile(recordFileName);
+  CourseRecords records;
+  if (!content) {
+    saveCourseRecords(game, records);
+    return records;
+  }
+  const std::vector<std::string> lines = splitLines(*content);
+  // Every course whose three lines are there keeps them.
+  for (std::size_t course = 0; course < records.size(); ++course) {
+    const std::size_t first = course * 3;
+    if (first + 3 > lines.size()) break;
+    records[course] = {lines[first], lines[first + 1], lines[first + 2]};
+  }
+  if (lines.size() < records.size() * 3) {
+    // A short file: the old one is kept beside it, unchanged, before the
+    // mended one replaces it.
+    platform.writeFile(recordBackupName, *content);
+    saveCourseRecords(game, records);
+  }
+  return records;
+}
+
+void saveCourseRecords(Game& game, const CourseRecords& records) {
+  std::vector<std::string> lines;
+  for (const CourseRecord& record : records) {
+    lines.push_back(record.scoreText);
+    lines.push_back(record.holderName);
+    lines.push_back(record.dateText);
+  }
+  game.core.platform.writeFile(recordFileName, joinLines(lines));
+}
+
+void checkCourseRecord(Game& game) {
+  RoundState& round = game.round;
+  ConsoleScreen& screen = game.core.screen;
+
+  bool newRecord = false;
+  CourseRecords records = readRecordsAndWriteLines(game, newRecord);
+  if (newRecord && round.recallActive != 1) {
+    for (int pause = 0; pause < 3; ++pause) pauseFor(game.core, 1.2f);
+    game.core.samples.playSample("clap");
+    screen.moveCursor(20, 9);
+    screen.streamLine(
+        " Please enter your name as the new record holder for this course");
+    screen.moveCursor(22, 10);
+    const std::string holder = withoutLineEnds(readConsoleLine(game.core));
+    records[static_cast<std::size_t>(round.courseNumber) - 1] = {
+        numberText(round.totalStrokes), holder, todayText(game.core.platform)};
+    saveCourseRecords(game, records);
+  }
+
+  writePlayAgainQuestion(game);
+  for (;;) {
+    const KeyPress key = game.waitKey();
+    if (key.keyLower == "y") throw RestartGame{};
+    if (key.keyLower == "n") farewell(game);
+  }
+}
+
+void recallCourseRecord(Game& game) {
+  bool newRecord = false;
+  readRecordsAndWriteLines(game, newRecord);
+  writePlayAgainQuestion(game);
+}
+
+}  // namespace golf::kavrin

@@ -1,0 +1,172 @@
+#include "game/Green.h"
+
+#include "core/PuttMeter.h"
+#include "core/PuttingStrip.h"
+#include "game/HoleScore.h"
+
+namespace golf::kavrin {
+
+namespace {
+
+BallOnGreen ballOf(RoundState& round) {
+  return BallOnGreen{round.pinDistance, round.ballSide, round.ballColumn,
+                     round.holeStrokes};
+}
+
+// Steps of the putting screen shared by the screen and its redraw, from
+// the approach line on.
+void writeGreenScreen(Game& game) {
+  RoundState& round = game.round;
+  ConsoleScreen& screen = game.core.screen;
+
+  round.greenShown = 1;
+  if (round.recallF2 == 4) round.pitchingWedgeShot = 1;
+  if (round.greensideSand == 1) {
+    round.greensideSand = 0;
+    round.pitchingWedgeShot = 0;
+  }
+  if (round.pitchingWedgeShot == 1) {
+    round.pitchingWedgeShot = 0;
+    round.recallF2 = 4;
+    screen.moveCursor(1, 1);
+    screen.streamText(" shot whent ");
+    screen.writeNumber(round.swingPower * 100, OutputPath::Stream);
+    screen.streamLine(" yards");
+  }
+  game.core.keyboard.readPending();
+
+  const float distance = round.pinDistance;
+  screen.moveCursor(1, 29);
+  screen.streamText(" You're On The Green");
+  screen.writeNumber(distance, OutputPath::Stream);
+  screen.streamText(distance < 2 ? "foot" : "feet");
+  screen.streamLine(" From The Pin ");
+
+  // The first putting screen of a hole applauds once at most: a hard
+  // approach swing, or else a ball left within 9 feet.
+  if (round.applausePending == 1) {
+    round.applausePending = 0;
+    if (round.meterStop > 72) {
+      pauseFor(game.core, 3.0f);
+      game.core.samples.playSample("clap");
+      round.nearPinApplause = 0;
+    }
+  }
+  if (round.nearPinApplause == 1 && distance < 10) {
+    pauseFor(game.core, 3.0f);
+    game.core.samples.playSample("clap");
+  }
+  round.nearPinApplause = 0;
+
+  screen.moveCursor(25, 26);
+  screen.writeText("Strike <F10> To Leave This Game");
+  screen.moveCursor(3, 38);
+  screen.writeText(" Par");
+  screen.writeNumber(round.currentHole.par, OutputPath::Screen, true);
+  screen.moveCursor(5, 36);
+  screen.writeText(" Strokes");
+  screen.writeNumber(round.holeStrokes, OutputPath::Screen, true);
+  screen.moveCursor(9, 28);
+  screen.streamLine(" Strike Space Bar To Putt ");
+
+  // A key that closed the exit menu does not start the putt: the prompt
+  // is written again and the next key does.
+  for (;;) {
+    screen.moveCursor(8, 22);
+    screen.streamLine(" press any key when you are ready to putt");
+    game.waitKey();
+    if (round.menuShown != 1) return;
+    round.menuShown = 0;
+  }
+}
+
+}  // namespace
+
+void arriveOnGreen(Game& game) {
+  RoundState& round = game.round;
+  round.ballSide = 1;
+  round.ballColumn = 2;
+  game.core.screen.clearScreen();
+  drawPuttingStrip(game.core);
+  game.core.keyboard.readPending();
+  if (!rollBall(game.core, ballOf(round), round.puttStrength)) {
+    playGreen(game, GreenView::GreenScreen);
+  }
+  finishHole(game);
+}
+
+void playGreen(Game& game, GreenView view) {
+  for (;;) {
+    try {
+      switch (view) {
+        case GreenView::PuttReport:
+          showPuttReport(game);
+          break;
+        case GreenView::GreenScreen:
+          showGreenScreen(game);
+          break;
+        case GreenView::RedrawGreenScreen:
+          redrawGreenScreen(game);
+          break;
+      }
+      if (startPutt(game)) return;
+      view = game.round.greenShown == 1 ? GreenView::PuttReport
+                                        : GreenView::GreenScreen;
+    } catch (const GreenTransfer& transfer) {
+      view = transfer.to;
+    }
+  }
+}
+
+void showGreenScreen(Game& game) {
+  game.round.recallF2 = 3;
+  writeGreenScreen(game);
+}
+
+void redrawGreenScreen(Game& game) { writeGreenScreen(game); }
+
+bool startPutt(Game& game) {
+  RoundState& round = game.round;
+  ConsoleScreen& screen = game.core.screen;
+
+  round.recallF2 = 0;
+  round.meterStop = 0;
+  round.meterStop = runPuttMeter(game.core);
+  round.recallF1 = 2;
+  round.recallF2 = 0;
+  round.puttStrength = puttStrengthFor(round.meterStop);
+
+  screen.moveCursor(7, 1);
+  screen.spaces(40, OutputPath::Screen);
+  game.core.samples.playSample("hitputt");
+  screen.moveCursor(5, 44);
+  screen.writeLine(std::string(7, ' '));
+
+  aimPutt(ballOf(round), round.puttCount, round.puttLength, round.puttStrength,
+          game.profile.handicap);
+  if (ballDrops(round.pinDistance)) {
+    // The ball is on its way into the hole: from here on the recall keys
+    // no longer bring back a green whose ball could be putted again.
+    round.greenShown = 0;
+    round.puttShown = 0;
+  }
+  return rollBall(game.core, ballOf(round), round.puttStrength);
+}
+
+void showPuttReport(Game& game) {
+  RoundState& round = game.round;
+  round.puttShown = 1;
+  game.core.screen.moveCursor(1, 1);
+  game.core.screen.spaces(29, OutputPath::Screen);
+  writePuttReport(game.core, round.puttLength);
+  showGreenScreen(game);
+}
+
+void finishHole(Game& game) {
+  game.round.greenShown = 0;
+  game.round.puttShown = 0;
+  judgeHole(game);
+  showHoleScore(game);
+}
+
+}  // namespace golf::kavrin
