@@ -1,8 +1,61 @@
 #include "game/Startup.h"
 
+#include <string>
+#include <vector>
+
+#include "core/Core.h"
+#include "core/PlayerChoice.h"
+#include "core/TextFile.h"
+
 namespace golf::kavrin {
 
-void loadPlayerCommand(Game&) {}
-void showInfoPage(Game&) {}
+namespace {
+
+inline constexpr const char* infoPageName = "kavrin.txt";
+// Rows 5 to 25: the 21st line, with its line end, scrolls the screen up.
+inline constexpr int infoPageLines = 21;
+
+bool isReplayKey(const KeyPress& key) {
+  return key.keyCode >= 59 && key.keyCode <= 63;  // F1 to F5
+}
+
+}  // namespace
+
+void loadPlayerCommand(Game& game) {
+  if (auto command = readPlayerCommand(game.core.platform)) {
+    game.core.samples.playerCommand = *command;
+    return;
+  }
+  choosePlayer(game.core, PlayerChoiceRules{
+                              .keyWait = [&game] { return game.waitKey(); },
+                              .acceptUpperCaseYes = false,
+                          });
+  showInfoPage(game);
+  game.core.screen.clearScreen();
+}
+
+void showInfoPage(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
+  for (;;) {
+    const std::optional<std::string> content =
+        game.core.platform.readFile(infoPageName);
+    if (!content) return;  // no page: start-up goes on
+    screen.clearScreen();
+    const std::vector<std::string> lines = splitLines(*content);
+    // An empty page, or one longer than the screen, ends where it runs
+    // out of lines or of rows: no prompt, no wait.
+    if (lines.empty()) return;
+    int row = 4;
+    for (const std::string& line : lines) {
+      if (row == 4 + infoPageLines) return;
+      ++row;
+      screen.moveCursor(row, 1);
+      screen.writeLine(line);
+    }
+    screen.moveCursor(25, 5);
+    screen.writeText(" Press any key");
+    if (!isReplayKey(game.waitKey())) return;
+  }
+}
 
 }  // namespace golf::kavrin

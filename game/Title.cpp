@@ -1,8 +1,81 @@
 #include "game/Title.h"
 
+#include <cmath>
+
+#include "core/Core.h"
+
 namespace golf::kavrin {
 
-void showTitle(Game&) {}
-void showInstructions(Game&) {}
+void showTitle(Game& game) {
+  Core& core = game.core;
+  ConsoleScreen& screen = core.screen;
+
+  for (int row = 2; row <= 22; ++row) {
+    screen.moveCursor(row, 1);
+    screen.writeText(charText(179));
+    screen.moveCursor(row, 80);
+    screen.writeText(charText(179));
+  }
+  screen.moveCursor(1, 1);
+  screen.writeLine(charText(218) + repeatChar(78, 196) + charText(191));
+  screen.moveCursor(23, 1);
+  screen.writeText(charText(192) + repeatChar(78, 196) + charText(217));
+  screen.moveCursor(2, 22);
+  screen.streamLine(" kavrin");
+
+  pauseFor(core, 2.5f);
+  core.samples.playSample("hit");
+  core.random->seedFromClock(core.platform);
+  core.samples.playSample("golf");
+  const int k = static_cast<int>(std::floor(3 * core.random->next())) + 1;
+  core.samples.playSample(k == 1 ? "splash" : k == 2 ? "woods" : "glass");
+
+  screen.moveCursor(10, 22);
+  screen.streamText(" Would You Like Instructions? <Y/N>");
+  for (;;) {
+    const KeyPress key = game.waitKey();
+    if (key.keyLower == "n") return;
+    if (key.keyLower == "y") {
+      showInstructions(game);
+      return;
+    }
+  }
+}
+
+void showInstructions(Game& game) {
+  struct PageLine {
+    int row;
+    int column;
+    const char* text;
+  };
+  static constexpr PageLine page[] = {
+      {4, 12, " Welcome to the first tee.  When asked,  you will need to"},
+      {5, 12, " tell the starter your handicap (1 to 30) and indicate if"},
+      {6, 12, " your game is affected by any of the problem areas listed."},
+      {7, 12, " It will be to your benefit to be honest in answering, as"},
+      {8, 12, " it will emmulate your golfing abilities."},
+      {10, 12, " Before each shot, the scene will be set for you. Respond"},
+      {11, 12, " by  choosing the right club from your bag and pressing a"},
+      {12, 12, " key to hit the ball when the sound indicater reaches the"},
+      {13, 12, " power level that you want to hit the ball with"},
+      {15, 12, " The  game is  programmed to mix  pre-set  club  distance"},
+      {16, 12, " with your  indicated ` % ' of full swing to produce your"},
+      {17, 12, " results."},
+      {19, 12, " Obviously, the more you  play  and  learn the subtleties"},
+      {20, 12, " of `club swing %,' the  better  you  will score."},
+      {22, 17, " WHAT? YOU THOUGHT THIS WAS GOING TO BE EASY?"},
+  };
+  ConsoleScreen& screen = game.core.screen;
+  for (;;) {
+    for (const PageLine& line : page) {
+      screen.moveCursor(line.row, line.column);
+      screen.streamLine(line.text);
+    }
+    screen.moveCursor(25, 26);
+    screen.streamText(" Strike Any Key To Continue");
+    const KeyPress key = game.waitKey();
+    if (key.keyCode != 59 && key.keyCode != 60) return;  // F1, F2: again
+  }
+}
 
 }  // namespace golf::kavrin
