@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "core/KeyWait.h"
+#include "core/PuttingStrip.h"
 #include "platform/Platform.h"
 #include "practice/PracticeState.h"
 
@@ -15,6 +16,13 @@ struct Practice {
   Core core;
   PracticeState state;
 };
+
+// The ball on the strip as rollBall sees it; the ball's strokes stand for
+// the game's hole strokes.
+inline BallOnGreen ballOf(PracticeState& state) {
+  return BallOnGreen{state.pinDistance, state.ballSide, state.ballColumn,
+                     state.strokes};
+}
 
 // Transfers are thrown, never returned; each is caught by the one loop that
 // runs the view it names.
@@ -36,8 +44,8 @@ void showPuttingScreen(Practice& practice);
 // The ball has dropped. True when the player wants another ball (the
 // program ends otherwise).
 bool showSankMessage(Practice& practice);
-// Row 7: the last putt's length.
-void writePuttReport(Practice& practice);
+// Row 7: the last putt's length again.
+void writeLastPuttReport(Practice& practice);
 
 KeyPress practiceKeyWait(Practice& practice);
 // The Esc question. Returns the answer key only while the sound-player

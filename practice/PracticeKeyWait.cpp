@@ -23,7 +23,7 @@ KeyPress readFreshKey(Core& core) {
 void goBackToView(Practice& practice) {
   switch (practice.state.practiceContext) {
     case contextPuttReport:
-      writePuttReport(practice);
+      writeLastPuttReport(practice);
       throw BackToPuttingScreen{};
     case contextPuttingScreen:
       throw BackToPuttingScreen{};

@@ -1,0 +1,36 @@
+#include <cmath>
+
+#include "core/EntryLine.h"
+#include "core/PuttingStrip.h"
+#include "practice/Practice.h"
+
+namespace golf::tolvek {
+
+void placeBall(Practice& practice) {
+  Core& core = practice.core;
+  PracticeState& state = practice.state;
+  core.random->seedFromClock(core.platform);
+  eraseRows(practice, 2, 24);
+  core.screen.moveCursor(3, 1);
+  core.screen.streamLine(
+      " Enter the number of feet away from the hole that you want to place "
+      "the ball");
+  core.screen.streamLine(" or enter 0 for a random placement");
+  core.screen.moveCursor(4, 36);
+  float distance = numericValue(readConsoleLine(core));
+  if (distance == 0.0f) {
+    distance = std::floor(core.random->next() * 40.0f) + 1.0f;
+  }
+  if (distance < 2.0f) distance = 2.0f;
+  state.strokes = -1;
+  state.puttCount = 0;
+
+  eraseRows(practice, 2, 24);
+  state.ballSide = 1;
+  state.ballColumn = 2;
+  drawPuttingStrip(core);
+  state.pinDistance = distance;
+  rollBall(core, ballOf(state), state.puttStrength);
+}
+
+}  // namespace golf::tolvek

@@ -1,0 +1,132 @@
+// The range's key wait: the recall key by context, and Esc with its exit
+// question.
+#include <string>
+#include <vector>
+
+#include "range/RangeHarness.h"
+
+namespace golf::murzel::testing {
+namespace {
+
+Samples joined(std::vector<Samples> parts) {
+  Samples all;
+  for (const Samples& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+bool screenIsBlank(const FakePlatform& fake) {
+  for (int row = 1; row <= 25; ++row) {
+    if (fake.rowText(row) != std::string(80, ' ')) return false;
+  }
+  return true;
+}
+
+TEST_F(RangeHarness, RecallKeysAtTheShotLineShowTheSameDistanceAgain) {
+  setDraws({0.0f, 0.5f, 0.99f});
+  club("9", "w");
+  swingAt(75);
+  // F2 and the characters ";" and "<" share F1's code.
+  for (const std::string& key :
+       {keys::F1, keys::F2, std::string(";"), std::string("<")}) {
+    type(key);
+  }
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), " Your shot went 260 yards");
+  EXPECT_EQ(trimmedRow(5), " Press e to exit or any other key to continue");
+  EXPECT_EQ(random->drawn, 2);  // no new distance was drawn
+  EXPECT_EQ(fake.samplesPlayed(), joined({greeting, {"golf", "fh"}}));
+}
+
+TEST_F(RangeHarness, TheShotLineStillTakesEAfterARecall) {
+  club("9", "w");
+  swingAt(75);
+  type(keys::F1);
+  type("e");
+  EXPECT_TRUE(run());
+  EXPECT_EQ(fake.samplesPlayed(), joined({greeting, {"golf", "fh"}, greeting}));
+}
+
+TEST_F(RangeHarness, RecallDuringTheClubChoiceRedrawsBagAndPrompt) {
+  type("9");
+  type(keys::F1);
+  EXPECT_FALSE(run());
+  // The echo is written over by the prompt and the wood hint is blanked.
+  EXPECT_EQ(trimmedRow(14), "    Choose Your Club.");
+  EXPECT_EQ(trimmedRow(16), "    Or PW For Pitching Wedge.");
+  EXPECT_EQ(fake.rowText(20).substr(0, 28), " This Is Your Bag Of Clubs: ");
+  EXPECT_EQ(trimmedRow(23), "    Pitching Wedge 100 to   0 Yards");
+}
+
+TEST_F(RangeHarness, RecallDuringTheClubChoiceForgetsTheFirstKey) {
+  type("9");
+  type(keys::F2);
+  type("w");  // now a first key without meaning, not the 9 wood
+  club("7", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), " Your shot went 208 yards");
+}
+
+TEST_F(RangeHarness, EscAsksTheExitQuestionOnRow25) {
+  type("9");
+  type(keys::Esc);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(25), "Do you want to exit the program Y or N");
+}
+
+TEST_F(RangeHarness, EscThenNoRestartsTheClubDialogueFromItsPrompt) {
+  type("9");
+  type(keys::Esc);
+  type("n");
+  type("w");  // a first key again: ignored
+  club("7", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(25), "");
+  EXPECT_EQ(shotLine(), " Your shot went 208 yards");
+  EXPECT_EQ(random->seeds, 2);  // the loop itself did not start over
+}
+
+TEST_F(RangeHarness, EscThenYesWhileChoosingEndsAfterTheGreetingSounds) {
+  for (const char* yes : {"y", "Y"}) {
+    SCOPED_TRACE(yes);
+    FakePlatform platform;
+    platform.files["kavrin.cfg"] = "plany\r\n";
+    Range run{platform};
+    run.core.random = std::make_unique<ScriptedRandom>(std::vector<float>{0});
+    platform.type(keys::Esc);
+    platform.type(yes);
+    runRange(run);
+    EXPECT_EQ(platform.samplesPlayed(), joined({greeting, greeting}));
+    EXPECT_TRUE(screenIsBlank(platform));
+  }
+}
+
+TEST_F(RangeHarness, EscAtTheShotLineThenNoShowsItAgainThenYesLeaves) {
+  setDraws({0.0f, 0.5f, 0.0f});
+  club("9", "w");
+  swingAt(75);
+  type(keys::Esc);
+  type("n");
+  type(keys::Esc);
+  type("y");
+  EXPECT_TRUE(run());
+  EXPECT_EQ(random->drawn, 3);  // the shot's and the two greetings'
+  EXPECT_EQ(fake.samplesPlayed(), joined({greeting, {"golf", "fh"}, greeting}));
+}
+
+TEST_F(RangeHarness, EscAtTheShotLineThenNoKeepsTheDistance) {
+  setDraws({0.0f, 0.5f});
+  club("9", "w");
+  swingAt(75);
+  type(keys::Esc);
+  type("n");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(25), "");
+  EXPECT_EQ(shotLine(), " Your shot went 260 yards");
+  EXPECT_EQ(range.state.rangeContext, contextShotReported);
+}
+
+}  // namespace
+}  // namespace golf::murzel::testing

@@ -1,0 +1,167 @@
+// The range's shot loop: clubs as typed, the nine woods, the distance for
+// handicap 0 and the restarts of the loop.
+#include <string>
+#include <vector>
+
+#include "range/RangeHarness.h"
+
+namespace golf::murzel::testing {
+namespace {
+
+struct ClubFlight {
+  std::string first, second;
+  int note;
+  float draw;
+  const char* echo;  // row 14 from column 10
+  const char* shotLine;
+};
+
+class RangeFlight : public RangeHarness,
+                    public ::testing::WithParamInterface<ClubFlight> {};
+
+TEST_P(RangeFlight, FliesTheClubsDistanceForHandicapZero) {
+  const ClubFlight& flight = GetParam();
+  setDraws({0.0f, flight.draw});
+  club(flight.first, flight.second);
+  swingAt(flight.note);
+
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), flight.shotLine);
+  EXPECT_EQ(trimmedRow(5), " Press e to exit or any other key to continue");
+  EXPECT_EQ(text(14, 10, 14).substr(0, std::string(flight.echo).size()),
+            flight.echo);
+  EXPECT_EQ(range.state.rangeContext, contextShotReported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clubs, RangeFlight,
+    ::testing::Values(
+        // The 9 wood counts as the 4 wood: 250 to 269 at full power.
+        ClubFlight{"9", "w", 75, 0.0f, "9 WOOD", " Your shot went 250 yards"},
+        ClubFlight{"9", "w", 75, 0.99999f, "9 WOOD",
+                   " Your shot went 269 yards"},
+        ClubFlight{"9", "W", 75, 0.5f, "9 WOOD", " Your shot went 260 yards"},
+        // The 8 wood counts as the 3 wood.
+        ClubFlight{"8", "w", 75, 0.0f, "8 WOOD", " Your shot went 263 yards"},
+        // The 5 to 7 woods keep their numbers.
+        ClubFlight{"7", "w", 75, 0.0f, "7 WOOD", " Your shot went 208 yards"},
+        ClubFlight{"7", "w", 75, 0.99999f, "7 WOOD",
+                   " Your shot went 228 yards"},
+        ClubFlight{"5", "w", 75, 0.0f, "5 WOOD", " Your shot went 236 yards"},
+        ClubFlight{"1", "w", 75, 0.0f, "1 WOOD", " Your shot went 291 yards"},
+        // Irons and the wedge lowered by 5 as in the game.
+        ClubFlight{"9", "I", 75, 0.0f, "9 IRON", " Your shot went 119 yards"},
+        ClubFlight{"P", "W", 75, 0.0f, "PITCHING WEDGE",
+                   " Your shot went 98 yards"},
+        ClubFlight{"p", "w", 75, 0.99999f, "PITCHING WEDGE",
+                   " Your shot went 118 yards"},
+        // Power, with the stored single-precision swing power.
+        ClubFlight{"9", "w", 50, 0.0f, "9 WOOD", " Your shot went 125 yards"},
+        ClubFlight{"9", "w", 72, 0.0f, "9 WOOD", " Your shot went 234 yards"},
+        ClubFlight{"9", "w", 26, 0.0f, "9 WOOD", " Your shot went 4 yards"}));
+
+TEST_F(RangeHarness, EchoesTheFirstKeyAsTyped) {
+  type("P");
+  EXPECT_FALSE(run());
+  // Over the prompt's "e": the game would show a lower-case p.
+  EXPECT_EQ(text(14, 4, 18), " ChoosP Your Club.");
+}
+
+TEST_F(RangeHarness, DrawsTheBagWithoutNameOrLeaveLine) {
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(1), std::string(22, ' ') + " murzel");
+  EXPECT_EQ(fake.rowText(20).substr(0, 28), " This Is Your Bag Of Clubs: ");
+  EXPECT_EQ(trimmedRow(21), "    Woods 1 thru 4 300 to 250 Yards");
+  EXPECT_EQ(trimmedRow(22), "    Irons 1 thru 9 250 to   0 Yards");
+  EXPECT_EQ(trimmedRow(23), "    Pitching Wedge 100 to   0 Yards");
+  EXPECT_EQ(trimmedRow(25), "");
+  EXPECT_EQ(trimmedRow(14), "    Choose Your Club.");
+  EXPECT_EQ(trimmedRow(15), "    1-9 For Irons, 1-4 For Woods,");
+  EXPECT_EQ(trimmedRow(16), "    Or PW For Pitching Wedge.");
+}
+
+TEST_F(RangeHarness, PlaysTheStrikeAndTheGreatSwingSample) {
+  club("9", "w");
+  swingAt(73);
+  type("x");
+  club("9", "w");
+  swingAt(72);
+  EXPECT_FALSE(run());
+  Samples expected = greeting;
+  for (const char* s : {"golf", "fh", "golf"}) expected.push_back(s);
+  EXPECT_EQ(fake.samplesPlayed(), expected);
+}
+
+TEST_F(RangeHarness, ASecondKeyWithoutMeaningRestartsTheWholeLoop) {
+  club("7", "x");
+  EXPECT_FALSE(run());
+  // The loop started over: rows 2 to 24 cleared, the prompt drawn anew.
+  EXPECT_EQ(trimmedRow(14), "    Choose Your Club.");
+  EXPECT_EQ(trimmedRow(16), "    Or PW For Pitching Wedge.");
+  EXPECT_EQ(random->seeds, 3);  // greeting, first and second pass
+}
+
+TEST_F(RangeHarness, AFirstKeyWithoutMeaningIsWaitedPast) {
+  setDraws({0.0f, 0.0f});
+  type("x");
+  type("0");
+  type(keys::F3);
+  club("7", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), " Your shot went 208 yards");
+  EXPECT_EQ(random->seeds, 2);
+}
+
+TEST_F(RangeHarness, AStopOnNote25RestartsTheLoopWithNothingPlayed) {
+  setDraws({0.0f, 0.0f});
+  club("1", "w");
+  swingAt(25);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(fake.samplesPlayed(), greeting);
+  // The screen was cleared: the echo and the wood hint are gone.
+  EXPECT_EQ(trimmedRow(14), "    Choose Your Club.");
+  EXPECT_EQ(trimmedRow(16), "    Or PW For Pitching Wedge.");
+  EXPECT_EQ(random->drawn, 1);  // only the greeting's
+}
+
+TEST_F(RangeHarness, AfterAVoidSwingTheNextSwingCounts) {
+  setDraws({0.0f, 0.0f});
+  club("1", "w");
+  swingAt(25);
+  club("9", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), " Your shot went 250 yards");
+  Samples expected = greeting;
+  expected.push_back("golf");
+  expected.push_back("fh");
+  EXPECT_EQ(fake.samplesPlayed(), expected);
+}
+
+TEST_F(RangeHarness, EInEitherCaseLeavesAfterTheGreetingSounds) {
+  club("9", "w");
+  swingAt(75);
+  type("E");
+  EXPECT_TRUE(run());
+  Samples expected = greeting;
+  expected.push_back("golf");
+  expected.push_back("fh");
+  expected.insert(expected.end(), greeting.begin(), greeting.end());
+  EXPECT_EQ(fake.samplesPlayed(), expected);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(trimmedRow(row), "") << row;
+}
+
+TEST_F(RangeHarness, AnyOtherKeyAtTheShotLinePlaysAnotherShot) {
+  club("9", "w");
+  swingAt(75);
+  type("x");
+  club("7", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), " Your shot went 208 yards");
+  EXPECT_EQ(random->seeds, 3);  // the greeting's and one per shot
+}
+
+}  // namespace
+}  // namespace golf::murzel::testing
