@@ -1,7 +1,7 @@
 // The sound player the games start for their samples, installed under the
-// names wplay, plany and nusound: `wplay /q golf.wav`. Options (anything
-// that starts with "/" or "-") are accepted and ignored; the one file is
-// played through the project's audio output to its end.
+// names wplay, plany and nusound: `wplay /q golf.wav`. Options are accepted
+// and ignored; the one file is played through the project's audio output to
+// its end.
 //
 // Exit status: 0 played, 1 the file cannot be read or is not PCM WAV,
 // 2 no file or more than one named, 3 no audio output.
@@ -28,8 +28,15 @@ std::string baseName(const char* path) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// "-x" and the DOS-style "/q", "/v:10" are options. An argument that starts
+// with "/" but has a second "/" or ends in ".wav" is an absolute file name.
 bool isOption(const std::string& argument) {
-  return !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+  if (argument.empty()) return false;
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/') return false;
+  const bool wavName = argument.size() >= 4 &&
+                       argument.compare(argument.size() - 4, 4, ".wav") == 0;
+  return argument.find('/', 1) == std::string::npos && !wavName;
 }
 
 // The device may have settled on another rate or channel count than the

@@ -1,0 +1,136 @@
+// The sound player as the games run it: "wplay /q golf.wav > nul" in the
+// game directory, under any of its three names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assets/Shell.h"
+#include "players/WavFile.h"
+
+namespace golf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::quoted;
+using testing::runShell;
+
+// The three names with the options the player choice gives each.
+struct Name {
+  const char* program;
+  const char* options;
+};
+constexpr Name kNames[] = {
+    {"wplay", "/q"}, {"plany", ""}, {"nusound", "/v:10"}};
+
+class Player : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile("silence.conf", "");  // an audio setup with no device at all
+    writeFile("null.conf", "pcm.!default { type null }\n");  // a black hole
+    std::vector<std::int16_t> beep;
+    for (int i = 0; i < 2205; ++i) beep.push_back(i % 50 < 25 ? 8000 : -8000);
+    ASSERT_TRUE(writeWavFile((dir_.path() / "beep.wav").string(), beep, 22050,
+                             1, nullptr));
+  }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    testing::writeFile(dir_.path() / name, bytes);
+  }
+  // Runs the player in the test's directory, with ALSA set up by `alsa`
+  // (a file there) or as the machine has it when empty.
+  testing::Outcome play(const Name& name, const std::string& arguments,
+                        const std::string& alsa = "") {
+    std::string line = "cd " + quoted(dir_.path().string()) + " && ";
+    if (!alsa.empty()) {
+      line += "ALSA_CONFIG_PATH=" + quoted((dir_.path() / alsa).string()) + " ";
+    }
+    return runShell(line + quoted(testing::binDir() + "/" + name.program) +
+                    " " + name.options + " " + arguments);
+  }
+  testing::TempDir dir_;
+};
+
+TEST_F(Player, TheThreeNamesAreOneProgram) {
+  for (const char* alias : {"plany", "nusound"}) {
+    EXPECT_EQ(fs::read_symlink(fs::path(testing::binDir()) / alias), "wplay")
+        << alias;
+  }
+}
+
+TEST_F(Player, MissingFileIsReportedBeforeAnyAudioIsOpened) {
+  for (const Name& name : kNames) {
+    // Even with a working device the file is looked at first.
+    const auto run = play(name, "golf.wav", "null.conf");
+    EXPECT_EQ(run.status, 1) << name.program;
+    EXPECT_EQ(run.out, "") << name.program;
+    EXPECT_EQ(run.err,
+              std::string(name.program) +
+                  ": cannot open golf.wav: No such file or directory\n");
+  }
+}
+
+TEST_F(Player, RefusesWhatIsNotPcmWav) {
+  writeFile("text.wav", "plany\r\n");
+  std::vector<std::uint8_t> floatWav = encodeWav({0, 0}, 22050, 1);
+  floatWav[20] = 3;  // format tag: floating point
+  testing::writeFile(dir_.path() / "float.wav",
+                     std::string(floatWav.begin(), floatWav.end()));
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"text.wav", "text.wav: not a WAV file (no RIFF WAVE header)"},
+      {"float.wav",
+       "float.wav: not PCM (format tag 3); only plain PCM can be played"},
+  };
+  for (const Name& name : kNames) {
+    for (const auto& c : cases) {
+      const auto run = play(name, c.file, "null.conf");
+      EXPECT_EQ(run.status, 1) << name.program << " " << c.file;
+      EXPECT_EQ(run.err, std::string(name.program) + ": " + c.reason + "\n");
+    }
+  }
+}
+
+TEST_F(Player, WantsExactlyOneFile) {
+  for (const char* arguments : {"", "-x /y", "beep.wav beep.wav"}) {
+    const auto run = play(kNames[0], arguments, "null.conf");
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.err, "wplay: usage: wplay [options] file.wav\n");
+  }
+}
+
+TEST_F(Player, WithoutAudioDeviceSaysSoAndFails) {
+  for (const Name& name : kNames) {
+    const auto run = play(name, "beep.wav", "silence.conf");
+    EXPECT_EQ(run.status, 3) << name.program;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(std::string(name.program) + ": no audio output: "),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(Player, OnThisMachineWithoutSoundCardItFails) {
+  if (fs::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+  const auto run = play(kNames[0], "beep.wav");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("wplay: no audio output: "), std::string::npos)
+      << run.err;
+}
+
+TEST_F(Player, PlaysToTheEndAndExitsZero) {
+  // The absolute name of a file is a file, not an option.
+  const std::string absolute = quoted((dir_.path() / "beep.wav").string());
+  for (const Name& name : kNames) {
+    for (const std::string& file : {std::string("beep.wav"), absolute}) {
+      const auto run = play(name, file, "null.conf");
+      EXPECT_EQ(run.status, 0) << name.program << " " << file << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golf
