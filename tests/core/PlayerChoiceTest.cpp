@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/Keys.h"
+#include "core/PlayerChoice.h"
+#include "core/SamplePlayer.h"
+
+namespace golf::test {
+namespace {
+
+TEST(SampleCommandLine, CommandBlankNameAndEnding) {
+  EXPECT_EQ(sampleCommandLine("wplay /q", "golf"), "wplay /q golf.wav > nul");
+  EXPECT_EQ(sampleCommandLine("", "clap"), " clap.wav > nul");
+  EXPECT_EQ(sampleCommandLine(" plany ", "fh"), " plany  fh.wav > nul");
+}
+
+TEST(PlayerCommandFile, FirstItemOfTheFirstLine) {
+  const std::pair<std::optional<std::string>, std::optional<std::string>>
+      cases[] = {
+          {"plany\r\n", "plany"},
+          {"   nusound /v:10\r\nwplay\r\n", "nusound /v:10"},
+          {"wplay /q, plany\r\n", "wplay /q"},
+          {"\r\n", ""},
+          {"plany", "plany"},
+          {"", std::nullopt},
+          {std::nullopt, std::nullopt},
+      };
+  for (const auto& [content, command] : cases) {
+    FakePlatform fake;
+    if (content) fake.files[configFileName] = *content;
+    EXPECT_EQ(readPlayerCommand(fake), command) << content.value_or("(none)");
+  }
+}
+
+class ChoosePlayer : public CoreTest {
+ protected:
+  KeyWait wait{core};
+  PlayerChoiceRules rules{[this] { return wait.waitKey(); }, false};
+
+  void expectMenu() {
+    EXPECT_EQ(fake.textAt(8, 1, 60),
+              " Please press the number of the sound player program to try ");
+    EXPECT_EQ(fake.textAt(10, 1, 11), " 1 = wplay ");
+    EXPECT_EQ(fake.textAt(11, 1, 11), " 2 = plany ");
+    EXPECT_EQ(fake.textAt(12, 1, 13), " 3 = nusound ");
+  }
+};
+
+const std::vector<std::string> testSamples{"aha", "golf", "woods", "splash"};
+
+TEST_F(ChoosePlayer, TwoPlaysTheTestThroughPlanyAndYKeepsIt) {
+  fake.typeKeys({"2", "y"});
+  choosePlayer(core, rules);
+  EXPECT_EQ(fake.samplesPlayed(), testSamples);
+  for (const auto& command : fake.commands()) {
+    EXPECT_EQ(command.line.substr(0, 6), "plany ");
+    EXPECT_EQ(command.mode, CommandMode::Background);
+  }
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "plany\r\n");
+  EXPECT_EQ(core.samples.playerCommand, "plany");
+  expectMenu();
+  EXPECT_EQ(fake.textAt(15, 1, 34), " Press y to use this sound player ");
+  EXPECT_EQ(fake.textAt(16, 1, 71),
+            " or if you didn't hear anything then press n to try a different "
+            "player ");
+}
+
+TEST_F(ChoosePlayer, OtherKeysAtTheMenuRedrawItAndWait) {
+  fake.files["kavrin.cfg"] = "old\r\n";
+  fake.typeKeys({"4", "q", keys::Enter, keys::F1, "0"});
+  EXPECT_THROW(choosePlayer(core, rules), ScriptExhausted);
+  expectMenu();
+  EXPECT_TRUE(fake.samplesPlayed().empty());
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "old\r\n");
+}
+
+TEST_F(ChoosePlayer, UpperCaseYChoosesAgainAndRowsFifteenAndSixteenAreErased) {
+  fake.typeKeys({"1", "Y"});
+  EXPECT_THROW(choosePlayer(core, rules), ScriptExhausted);
+  EXPECT_EQ(fake.rowText(15), std::string(80, ' '));
+  EXPECT_EQ(fake.rowText(16), std::string(80, ' '));
+  expectMenu();
+  EXPECT_EQ(fake.files.count("kavrin.cfg"), 0u);
+  fake.typeKeys({"3", "n", "1", "y"});
+  choosePlayer(core, rules);
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "wplay /q\r\n");
+  EXPECT_EQ(fake.samplesPlayed().size(), 12u);
+  EXPECT_EQ(fake.commands()[4].line, "nusound /v:10 aha.wav > nul");
+}
+
+TEST_F(ChoosePlayer, FunctionKeysReplayTheTestWithTheSamePlayer) {
+  fake.typeKeys({"2", keys::F1, keys::F5, ";", "y"});
+  choosePlayer(core, rules);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 4; ++i) {
+    expected.insert(expected.end(), testSamples.begin(), testSamples.end());
+  }
+  EXPECT_EQ(fake.samplesPlayed(), expected);
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "plany\r\n");
+}
+
+TEST_F(ChoosePlayer, TheRangeAlsoTakesAnUpperCaseY) {
+  rules.acceptUpperCaseYes = true;
+  fake.typeKeys({"2", "Y"});
+  choosePlayer(core, rules);
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "plany\r\n");
+}
+
+TEST_F(ChoosePlayer, AFailedWriteStopsTheProgram) {
+  fake.writeFailure = "disk full";
+  fake.typeKeys({"2", "y"});
+  EXPECT_THROW(choosePlayer(core, rules), FatalError);
+  EXPECT_EQ(fake.files.count("kavrin.cfg"), 0u);
+}
+
+}  // namespace
+}  // namespace golf::test
