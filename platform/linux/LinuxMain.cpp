@@ -1,1 +1,70 @@
 #include "platform/linux/LinuxMain.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "platform/linux/LinuxPlatform.h"
+
+namespace golf {
+namespace {
+
+LinuxPlatform* running = nullptr;
+
+// A program that leaves through exit() still gives the terminal back.
+void finishAtExit() {
+  if (running != nullptr) running->finish();
+}
+
+// The glyphs are drawn as Unicode: without a UTF-8 locale the terminal
+// library could not draw them, so fall back to the one every system has.
+void chooseLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || (std::strcmp(codeset, "UTF-8") != 0 &&
+                             std::strcmp(codeset, "utf8") != 0)) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+}  // namespace
+
+int runOnLinux(const char* programName,
+               const std::function<void(Platform&)>& program) {
+  chooseLocale();
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(finishAtExit);
+    registered = true;
+  }
+
+  std::unique_ptr<LinuxPlatform> platform;
+  auto fail = [&](const char* message) {
+    if (platform) platform->finish();
+    running = nullptr;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", programName, message);
+    return EXIT_FAILURE;
+  };
+  try {
+    platform = std::make_unique<LinuxPlatform>();
+    running = platform.get();
+    program(*platform);
+    platform->finish();
+    running = nullptr;
+    return EXIT_SUCCESS;
+  } catch (const FatalError& error) {
+    return fail(error.what());
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  } catch (...) {
+    return fail("stopped by an unexpected error");
+  }
+}
+
+}  // namespace golf

@@ -16,8 +16,7 @@ class PcmOutput {
 
   // Opens the default playback device. Nothing (and the reason in `error`)
   // when no audio device can be opened.
-  static std::unique_ptr<PcmOutput> open(unsigned sampleRate,
-                                         unsigned channels,
+  static std::unique_ptr<PcmOutput> open(unsigned sampleRate, unsigned channels,
                                          std::string* error);
 
   virtual unsigned sampleRate() const = 0;

@@ -1,0 +1,149 @@
+#include "platform/linux/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/linux/SignalGuard.h"
+
+extern char** environ;
+
+namespace golf {
+namespace {
+
+constexpr const char* defaultPath = "/usr/local/bin:/usr/bin:/bin";
+
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings)
+    out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+std::string nameOf(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+// Restores the parent's handling of Ctrl-C and Ctrl-\ when it goes.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt_);
+    sigaction(SIGQUIT, &ignore, &oldQuit_);
+  }
+  ~InterruptsIgnored() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGQUIT, &oldQuit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction oldInt_ {
+  }, oldQuit_{};
+};
+
+}  // namespace
+
+std::string executableDirectory() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  std::string path(buffer, static_cast<std::size_t>(n));
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::vector<std::string> childEnvironment(
+    const std::vector<std::string>& extra) {
+  std::vector<std::string> out;
+  std::string path;
+  bool havePath = false;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string text(*entry);
+    std::string name = nameOf(text);
+    if (name == "PATH") {
+      path = text.substr(5);
+      havePath = true;
+      continue;
+    }
+    bool replaced = false;
+    for (const std::string& e : extra) replaced = replaced || nameOf(e) == name;
+    if (!replaced) out.push_back(std::move(text));
+  }
+  for (const std::string& e : extra) out.push_back(e);
+  if (!havePath) path = defaultPath;
+  std::string own = executableDirectory();
+  if (!own.empty()) path += (path.empty() ? "" : ":") + own;
+  out.push_back("PATH=" + path);
+  return out;
+}
+
+int runChild(const ChildSpec& spec) {
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_init(&actions);
+
+  // The child starts with no signal blocked and the default action for
+  // everything the game handles or ignores.
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN,
+                SIGTTOU, SIGWINCH, SIGXFSZ, SIGCHLD}) {
+    sigaddset(&defaults, s);
+  }
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (spec.background) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&attributes, flags);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+  if (spec.background) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
+                                     O_RDONLY, 0);
+  }
+  if (spec.background || spec.discardOutput) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                     O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+
+  std::vector<char*> argv = pointers(spec.arguments);
+  std::vector<char*> envp = pointers(spec.environment);
+  std::optional<InterruptsIgnored> interrupts;
+  if (!spec.background) interrupts.emplace();
+
+  pid_t pid = 0;
+  bool searchPath = spec.program.find('/') == std::string::npos;
+  int error = searchPath ? posix_spawnp(&pid, spec.program.c_str(), &actions,
+                                        &attributes, argv.data(), envp.data())
+                         : posix_spawn(&pid, spec.program.c_str(), &actions,
+                                       &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) return error;
+
+  if (spec.background) signal_guard::setChildGroup(pid);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  signal_guard::setChildGroup(0);
+  return 0;
+}
+
+}  // namespace golf

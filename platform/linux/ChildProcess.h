@@ -1,0 +1,35 @@
+// Starting a program and waiting for it to end, the way the game's
+// command lines are run. A background child gets /dev/null for its input,
+// output and error output and a session of its own, so nothing it does can
+// reach the game's terminal or read the player's keys; a foreground child
+// shares the terminal (the game ignores Ctrl-C and Ctrl-\ meanwhile, as
+// the child is the one being interrupted).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace golf {
+
+struct ChildSpec {
+  std::string program;                 // a path, or a name looked up on PATH
+  std::vector<std::string> arguments;  // argv, argv[0] first
+  std::vector<std::string> environment;
+  bool background = true;
+  bool discardOutput = false;  // foreground only: output and errors dropped
+};
+
+// Runs the child and waits for it. 0 when it ran (whatever its exit
+// status), otherwise the errno of the failed start.
+int runChild(const ChildSpec& spec);
+
+// The environment for a child: this process's, with `extra` ("NAME=value")
+// replacing or adding entries and the directory of this program's own
+// executable appended to PATH.
+std::vector<std::string> childEnvironment(
+    const std::vector<std::string>& extra);
+
+// The directory of the running executable, from /proc/self/exe.
+std::string executableDirectory();
+
+}  // namespace golf

@@ -1,0 +1,267 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include <sys/prctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/linux/ChildProcess.h"
+#include "platform/linux/CommandLine.h"
+#include "platform/linux/Files.h"
+#include "platform/linux/Joystick.h"
+#include "platform/linux/Speaker.h"
+#include "platform/linux/Terminal.h"
+
+namespace golf {
+namespace {
+
+// Key waits end on note deadlines; the kernel's default slack of 50 us
+// would be added to every one of them.
+constexpr unsigned long timerSlackNs = 1000;
+
+bool inScreen(int row, int column) {
+  return row >= 1 && row <= screenRows && column >= 1 &&
+         column <= screenColumns;
+}
+
+TimePoint monotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) +
+         std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::tm localNow(timespec* realtime = nullptr) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (realtime != nullptr) *realtime = now;
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return local;
+}
+
+// Restarts the audio once the child is done with the device.
+class AudioReleased {
+ public:
+  explicit AudioReleased(Speaker* speaker) : speaker_(speaker) {
+    if (speaker_ != nullptr) speaker_->release();
+  }
+  ~AudioReleased() {
+    if (speaker_ != nullptr) speaker_->resume();
+  }
+  AudioReleased(const AudioReleased&) = delete;
+  AudioReleased& operator=(const AudioReleased&) = delete;
+
+ private:
+  Speaker* speaker_;
+};
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
+    : options_(options) {
+  prctl(PR_SET_TIMERSLACK, timerSlackNs, 0, 0, 0);
+  if (options_.terminal) {
+    std::string error;
+    terminal_ = Terminal::open(grid_, &error);
+    if (!terminal_) throw FatalError(error);
+  }
+  speaker_ = std::make_unique<Speaker>(options_.audio);
+  joystick_ = std::make_unique<Joystick>();
+}
+
+LinuxPlatform::~LinuxPlatform() { finish(); }
+
+void LinuxPlatform::finish() {
+  if (!terminal_) return;
+  try {
+    terminal_->refresh();
+  } catch (const FatalError&) {
+    // The terminal has gone; there is nothing left to show.
+  }
+  terminal_->close();
+}
+
+bool LinuxPlatform::audible() const { return speaker_->audible(); }
+
+void LinuxPlatform::putCell(int row, int column, Cell cell) {
+  if (inScreen(row, column)) grid_.at(row, column) = cell;
+}
+
+Cell LinuxPlatform::cellAt(int row, int column) const {
+  return inScreen(row, column) ? grid_.at(row, column) : Cell{};
+}
+
+void LinuxPlatform::scrollUp(std::uint8_t attribute) {
+  grid_.scrollUp(attribute);
+}
+
+void LinuxPlatform::placeCursor(int row, int column) {
+  if (terminal_ && inScreen(row, column)) terminal_->placeCursor(row, column);
+}
+
+void LinuxPlatform::showCursor(bool visible) {
+  if (terminal_) terminal_->showCursor(visible);
+}
+
+std::optional<std::string> LinuxPlatform::pollKey() {
+  return terminal_ ? terminal_->pollKey() : std::nullopt;
+}
+
+void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {
+  if (terminal_) {
+    terminal_->waitForKey(deadline);
+    return;
+  }
+  if (!deadline) throw FatalError("there is no keyboard to wait for");
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(deadline->count() / 1'000'000'000);
+  until.tv_nsec = static_cast<long>(deadline->count() % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) ==
+         EINTR) {
+  }
+}
+
+bool LinuxPlatform::buttonLatch() { return joystick_->latch(); }
+
+void LinuxPlatform::startTone(int frequencyHz, int, TimePoint endsAt) {
+  speaker_->start(frequencyHz, now(), endsAt);
+}
+
+TimePoint LinuxPlatform::now() const { return monotonicNow(); }
+
+double LinuxPlatform::secondsSinceMidnight() const {
+  timespec realtime{};
+  std::tm local = localNow(&realtime);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(realtime.tv_nsec) / 1e9;
+}
+
+CalendarDate LinuxPlatform::today() const {
+  std::tm local = localNow();
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void LinuxPlatform::clearScreen() {
+  grid_.fill(0x07);
+  if (terminal_) {
+    terminal_->placeCursor(1, 1);
+    terminal_->redrawAll();
+  }
+}
+
+void LinuxPlatform::runCommand(const std::string& line, CommandMode mode) {
+  command_line::Parsed parsed = command_line::parse(line);
+  switch (parsed.kind) {
+    case command_line::Kind::ClearScreen:
+      clearScreen();
+      return;
+    case command_line::Kind::Drive:
+      return;
+    case command_line::Kind::ChangeDirectory:
+      // As at the interpreter's prompt: a directory that cannot be entered
+      // leaves the current one.
+      if (!parsed.text.empty()) changeDirectory(parsed.text);
+      return;
+    case command_line::Kind::Shell:
+      runShell(parsed.text, mode);
+      return;
+    case command_line::Kind::Run:
+      runInterpreter(parsed.text, mode, parsed.discardOutput);
+      return;
+  }
+}
+
+void LinuxPlatform::runInterpreter(const std::string& text, CommandMode mode,
+                                   bool discardOutput) {
+  ChildSpec spec;
+  spec.program = options_.interpreter;
+  spec.arguments = {options_.interpreter, "-c", text};
+  spec.environment = childEnvironment({});
+  spec.background = mode == CommandMode::Background;
+  spec.discardOutput = discardOutput;
+
+  AudioReleased audio(speaker_.get());
+  int error = 0;
+  if (terminal_ && !spec.background) {
+    terminal_->handOver();
+    error = runChild(spec);
+    terminal_->takeBack();
+  } else {
+    // What was drawn before a sample plays is on the screen while it plays.
+    if (terminal_) terminal_->refresh();
+    error = runChild(spec);
+  }
+  if (error != 0) {
+    throw FatalError("cannot start the command interpreter " +
+                     options_.interpreter + ": " + std::strerror(error));
+  }
+}
+
+void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
+  const char* userShell = std::getenv("SHELL");
+  std::string shell = options_.interpreter;
+  if (userShell != nullptr && *userShell != '\0' &&
+      access(userShell, X_OK) == 0) {
+    shell = userShell;
+  }
+
+  AudioReleased audio(speaker_.get());
+  bool handedOver = terminal_ && mode == CommandMode::Interactive;
+  if (handedOver) terminal_->handOver();
+  // A shell that will not start falls back to the POSIX one.
+  std::vector<std::string> candidates{shell};
+  if (shell != options_.interpreter) candidates.push_back(options_.interpreter);
+  int error = 0;
+  std::string failed;
+  for (const std::string& candidate : candidates) {
+    command_line::ShellStart start =
+        command_line::shellStart(candidate, prompt);
+    ChildSpec spec;
+    spec.program = candidate;
+    spec.arguments = start.arguments;
+    spec.environment = childEnvironment(start.environment);
+    spec.background = mode == CommandMode::Background;
+    error = runChild(spec);
+    if (error == 0) break;
+    failed = candidate;
+  }
+  if (handedOver) terminal_->takeBack();
+  if (error != 0) {
+    throw FatalError("cannot start the command interpreter " + failed + ": " +
+                     std::strerror(error));
+  }
+}
+
+std::string LinuxPlatform::currentDirectory() const {
+  std::string buffer(256, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+bool LinuxPlatform::changeDirectory(const std::string& path) {
+  return chdir(path.c_str()) == 0;
+}
+
+std::optional<std::string> LinuxPlatform::readFile(const std::string& name) {
+  return files::readWhole(name);
+}
+
+void LinuxPlatform::writeFile(const std::string& name,
+                              const std::string& content) {
+  files::replaceWhole(name, content);
+}
+
+void LinuxPlatform::renameFile(const std::string& from, const std::string& to) {
+  files::renameFile(from, to);
+}
+
+}  // namespace golf

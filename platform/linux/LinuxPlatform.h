@@ -1,0 +1,77 @@
+// golf::Platform on a Linux machine: the user's terminal, the audio
+// device, the joystick, the POSIX shell and the working directory.
+//
+// Without a terminal (for benchmarks and tests of the other parts) the
+// cells are still kept and read back, but there are no keys: a key wait
+// with a deadline sleeps until it, one without a deadline is an error.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/linux/CellGrid.h"
+
+namespace golf {
+
+class Terminal;
+class Speaker;
+class Joystick;
+
+struct LinuxPlatformOptions {
+  bool terminal = true;
+  bool audio = true;
+  // The POSIX shell that runs the game's command lines.
+  std::string interpreter = "/bin/sh";
+};
+
+class LinuxPlatform : public Platform {
+ public:
+  // Throws FatalError when the terminal cannot be used.
+  explicit LinuxPlatform(const LinuxPlatformOptions& options = {});
+  ~LinuxPlatform() override;
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  // Shows the last cells and gives the terminal back as the user had it.
+  void finish();
+  // Whether tones are heard (false: silent, same timing).
+  bool audible() const;
+
+  void putCell(int row, int column, Cell cell) override;
+  Cell cellAt(int row, int column) const override;
+  void scrollUp(std::uint8_t attribute) override;
+  void placeCursor(int row, int column) override;
+  void showCursor(bool visible) override;
+
+  std::optional<std::string> pollKey() override;
+  void waitForKey(std::optional<TimePoint> deadline) override;
+  bool buttonLatch() override;
+  void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
+
+  TimePoint now() const override;
+  double secondsSinceMidnight() const override;
+  CalendarDate today() const override;
+
+  void runCommand(const std::string& line, CommandMode mode) override;
+  std::string currentDirectory() const override;
+  bool changeDirectory(const std::string& path) override;
+
+  std::optional<std::string> readFile(const std::string& name) override;
+  void writeFile(const std::string& name, const std::string& content) override;
+  void renameFile(const std::string& from, const std::string& to) override;
+
+ private:
+  void clearScreen();
+  void runShell(const std::string& prompt, CommandMode mode);
+  void runInterpreter(const std::string& text, CommandMode mode,
+                      bool discardOutput);
+
+  LinuxPlatformOptions options_;
+  CellGrid grid_;
+  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<Joystick> joystick_;
+};
+
+}  // namespace golf

@@ -1,0 +1,149 @@
+#include "platform/linux/Speaker.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <chrono>
+#include <vector>
+
+#include "platform/linux/PcmOutput.h"
+
+namespace golf {
+namespace {
+
+constexpr unsigned sampleRate = 48000;
+constexpr std::int16_t amplitude = 6000;
+// The audio clock is followed as long as it keeps within this of the
+// monotonic clock; beyond it (an underrun, a stall) it is set anew.
+constexpr std::chrono::milliseconds maxDrift{4};
+
+TimePoint monotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) +
+         std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+Speaker::Speaker(bool useAudio) {
+  if (!useAudio) return;
+  std::string error;
+  pcm_ = PcmOutput::open(sampleRate, 1, &error);
+  if (!pcm_) return;  // silent: the tones keep their timing all the same
+  audible_ = true;
+  deviceOpen_ = true;
+
+  // The audio thread takes no signals: they belong to the game's thread.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  thread_ = std::thread([this] { run(); });
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  sched_param priority{};
+  priority.sched_priority = 10;
+  // Without the privilege the thread simply runs at normal priority.
+  pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority);
+}
+
+Speaker::~Speaker() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
+  if (!audible_) return;
+  std::lock_guard lock(mutex_);
+  previous_ = current_;
+  current_ = Tone{frequencyHz, startedAt, endsAt};
+}
+
+void Speaker::release() {
+  if (!audible_) return;
+  std::unique_lock lock(mutex_);
+  released_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return !deviceOpen_; });
+}
+
+void Speaker::resume() {
+  if (!audible_) return;
+  std::lock_guard lock(mutex_);
+  released_ = false;
+  changed_.notify_all();
+}
+
+void Speaker::fill(std::int16_t* frames, std::size_t count,
+                   TimePoint firstFrame, double frameSeconds) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < count; ++i) {
+    TimePoint at =
+        firstFrame + std::chrono::nanoseconds(static_cast<std::int64_t>(
+                         static_cast<double>(i) * frameSeconds * 1e9));
+    const Tone& tone = at >= current_.startedAt ? current_ : previous_;
+    if (tone.frequencyHz > 0 && at >= tone.startedAt && at < tone.endsAt) {
+      phase_ += tone.frequencyHz * frameSeconds;
+      if (phase_ >= 1.0) phase_ -= static_cast<int>(phase_);
+      frames[i] =
+          phase_ < 0.5 ? amplitude : static_cast<std::int16_t>(-amplitude);
+    } else {
+      frames[i] = 0;
+    }
+  }
+}
+
+void Speaker::run() {
+  std::vector<std::int16_t> period;
+  double frameSeconds = 1.0;
+  TimePoint clock{0};  // the instant of the next frame on the audio clock
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      if (stop_) return;
+      if (released_) {
+        pcm_.reset();
+        deviceOpen_ = false;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return stop_ || !released_; });
+        if (stop_) return;
+      }
+    }
+    if (!pcm_) {
+      pcm_ = PcmOutput::open(sampleRate, 1, nullptr);
+      std::lock_guard lock(mutex_);
+      deviceOpen_ = pcm_ != nullptr;
+      if (!pcm_) {
+        // The device has gone (or another program kept it): stay silent
+        // until the next release and resume.
+        released_ = true;
+        continue;
+      }
+    }
+    if (period.size() != pcm_->periodFrames()) {
+      period.assign(pcm_->periodFrames(), 0);
+      frameSeconds = 1.0 / pcm_->sampleRate();
+      clock = TimePoint{0};
+    }
+    // Frames are timed as if played now: the device's small buffer delays
+    // every tone by the same few milliseconds, so lengths are exact.
+    TimePoint now = monotonicNow();
+    if (clock - now > maxDrift || now - clock > maxDrift) clock = now;
+    fill(period.data(), period.size(), clock, frameSeconds);
+    clock += std::chrono::nanoseconds(static_cast<std::int64_t>(
+        static_cast<double>(period.size()) * frameSeconds * 1e9));
+    if (!pcm_->write(period.data(), period.size())) {
+      pcm_.reset();
+      std::lock_guard lock(mutex_);
+      deviceOpen_ = false;
+      released_ = true;
+    }
+  }
+}
+
+}  // namespace golf

@@ -1,0 +1,354 @@
+#define NCURSES_WIDECHAR 1
+#include "platform/linux/Terminal.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/linux/Cp437.h"
+#include "platform/linux/KeyMap.h"
+#include "platform/linux/SignalGuard.h"
+
+namespace golf {
+namespace {
+
+// Long enough for an escape sequence's bytes to follow its Esc, short
+// enough that a lone Esc answers at once.
+constexpr int escapeDelayMs = 40;
+// While keys are polled without a wait, the terminal is brought up to date
+// at most this often.
+constexpr auto pollRefreshInterval = std::chrono::milliseconds(20);
+
+// PC colour numbers (blue is 1, red 4) in the terminal's numbering.
+constexpr short pcToTerminalColour[8] = {
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+SCREEN* asScreen(void* screen) { return static_cast<SCREEN*>(screen); }
+
+// A terminfo string without its padding marks ("$<5>"), which only the
+// library's own output routine would honour.
+void appendCapability(std::string& out, const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  std::string_view text(value);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      std::size_t close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+}
+
+// Ends the foreground-group confusion a child may leave behind (a shell
+// killed before it gave the terminal back), so taking the terminal back
+// cannot stop the game.
+void reclaimForeground() {
+  pid_t group = getpgrp();
+  if (tcgetpgrp(STDIN_FILENO) == group) return;
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &previous);
+  tcsetpgrp(STDIN_FILENO, group);
+  sigaction(SIGTTOU, &previous, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(const CellGrid& grid,
+                                         std::string* error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    *error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    *error = "the TERM environment variable is not set";
+    return nullptr;
+  }
+  signal_guard::install();
+  signal_guard::saveTerminalModes();
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    *error = std::string("cannot use the terminal type \"") + term + "\"";
+    return nullptr;
+  }
+  set_term(screen);
+  return std::unique_ptr<Terminal>(new Terminal(grid, screen));
+}
+
+Terminal::Terminal(const CellGrid& grid, void* screen)
+    : grid_(grid), screen_(screen) {
+  pairs_.fill(-1);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  idlok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(escapeDelayMs);
+  if (has_colors() && start_color() == OK) {
+    colours_ = true;
+    sixteenColours_ = COLORS >= 16;
+    defaultColours_ = use_default_colors() == OK;
+  }
+
+  std::string restore;
+  appendCapability(restore, "sgr0");
+  appendCapability(restore, "op");
+  appendCapability(restore, "rmkx");
+  appendCapability(restore, "cnorm");
+  appendCapability(restore, "rmcup");
+  signal_guard::setRestoreBytes(restore.data(),
+                                static_cast<int>(restore.size()));
+  signal_guard::setTerminalOwned(true);
+  applyWindowSize();
+}
+
+Terminal::~Terminal() { close(); }
+
+void Terminal::close() {
+  if (!open_) return;
+  open_ = false;
+  if (!handedOver_) {
+    curs_set(1);
+    wattrset(stdscr, A_NORMAL);
+    endwin();
+  }
+  signal_guard::setTerminalOwned(false);
+  signal_guard::restoreTerminalModes();
+  delscreen(asScreen(screen_));
+}
+
+void Terminal::placeCursor(int row, int column) {
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void Terminal::showCursor(bool visible) { cursorVisible_ = visible; }
+
+bool Terminal::tooSmall() const {
+  return LINES < screenRows || COLS < screenColumns;
+}
+
+void Terminal::applyWindowSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0 && (size.ws_row != LINES || size.ws_col != COLS)) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  fullRedraw_ = true;
+}
+
+void Terminal::showSizeRequest() {
+  werase(stdscr);
+  const std::string lines[] = {
+      "The terminal is " + std::to_string(COLS) + " columns by " +
+          std::to_string(LINES) + " rows.",
+      "Please make the terminal at least 80 columns by 25 rows.",
+      "The game goes on when it is large enough.",
+  };
+  int row = 0;
+  int width = std::max(COLS, 1);
+  for (const std::string& line : lines) {
+    for (std::size_t at = 0; at < line.size() && row < LINES;
+         at += static_cast<std::size_t>(width)) {
+      mvwaddnstr(stdscr, row++, 0, line.c_str() + at, width);
+    }
+  }
+  curs_set(0);
+  cursorState_ = 0;
+  wnoutrefresh(stdscr);
+  doupdate();
+  showingRequest_ = true;
+}
+
+void Terminal::refresh() {
+  if (!open_ || handedOver_) return;
+  while (tooSmall()) {
+    showSizeRequest();
+    pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0}, {STDIN_FILENO, 0, 0}};
+    int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      throw FatalError("lost the terminal");
+    }
+    signal_guard::drainWake();
+    applyWindowSize();
+  }
+  refreshNow();
+}
+
+void Terminal::refreshNow() {
+  if (showingRequest_ || fullRedraw_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  drawCells();
+  if (cursorVisible_) {
+    wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
+  }
+  int wanted = cursorVisible_ ? 1 : 0;
+  if (wanted != cursorState_) {
+    curs_set(wanted);
+    cursorState_ = wanted;
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  lastRefresh_ = std::chrono::steady_clock::now();
+}
+
+int Terminal::pairFor(std::uint8_t attribute) {
+  int& pair = pairs_[attribute];
+  if (pair >= 0) return pair;
+  int fg = attribute & 0x0F;
+  int bg = (attribute >> 4) & 0x07;
+  if (fg == 7 && bg == 0 && defaultColours_) {
+    // The terminal's own colours: this is how the game shows the user's.
+    pair = 0;
+  } else {
+    int terminalFg =
+        pcToTerminalColour[fg & 7] + (fg >= 8 && sixteenColours_ ? 8 : 0);
+    pair = alloc_pair(terminalFg, pcToTerminalColour[bg]);
+    if (pair < 0) pair = 0;
+  }
+  return pair;
+}
+
+void Terminal::drawCells() {
+  bool all = showingRequest_ || fullRedraw_;
+  showingRequest_ = false;
+  fullRedraw_ = false;
+  for (int row = 1; row <= screenRows; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      int index = CellGrid::index(row, column);
+      const Cell& cell = grid_.cells[index];
+      if (!all && drawn_[index] == cell) continue;
+      drawn_[index] = cell;
+      int fg = cell.attribute & 0x0F;
+      int bg = (cell.attribute >> 4) & 0x07;
+      attr_t attrs = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
+      int pair = 0;
+      if (colours_) {
+        pair = pairFor(cell.attribute & 0x7F);
+        if (fg >= 8 && !sixteenColours_) attrs |= A_BOLD;
+      } else {
+        if (fg >= 8) attrs |= A_BOLD;
+        if (bg != 0) attrs |= A_REVERSE;
+      }
+      wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(cell.character)),
+                         L'\0'};
+      cchar_t shown;
+      setcchar(&shown, text, attrs, 0, &pair);
+      // The bottom-right cell reports an error (the cursor cannot move
+      // past it) but is drawn all the same.
+      mvwadd_wch(stdscr, row - 1, column - 1, &shown);
+    }
+  }
+}
+
+void Terminal::readPending() {
+  for (;;) {
+    wint_t character = 0;
+    int result = wget_wch(stdscr, &character);
+    if (result == ERR) return;
+    std::optional<std::string> key;
+    if (result == KEY_CODE_YES) {
+      if (character == KEY_RESIZE) {
+        applyWindowSize();
+        continue;
+      }
+      key = keymap::fromKeyCode(static_cast<int>(character));
+    } else {
+      key = keymap::fromCharacter(static_cast<char32_t>(character));
+    }
+    if (key) pending_.push_back(*key);
+  }
+}
+
+std::optional<std::string> Terminal::pollKey() {
+  if (!open_ || handedOver_) return std::nullopt;
+  if (!tooSmall() &&
+      std::chrono::steady_clock::now() - lastRefresh_ >= pollRefreshInterval) {
+    refreshNow();
+  }
+  if (pending_.empty()) readPending();
+  if (pending_.empty()) return std::nullopt;
+  std::string key = std::move(pending_.front());
+  pending_.pop_front();
+  return key;
+}
+
+void Terminal::waitForKey(std::optional<TimePoint> deadline) {
+  if (!open_ || handedOver_) return;
+  refresh();
+  for (;;) {
+    readPending();
+    if (!pending_.empty()) return;
+    timespec timeout{};
+    timespec* timeoutPointer = nullptr;
+    if (deadline) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      auto left = *deadline - (std::chrono::seconds(now.tv_sec) +
+                               std::chrono::nanoseconds(now.tv_nsec));
+      if (left <= TimePoint::zero()) return;
+      timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+      timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+      timeoutPointer = &timeout;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0},
+                     {signal_guard::wakeFd(), POLLIN, 0}};
+    int ready = ppoll(fds, 2, timeoutPointer, nullptr);
+    if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+    if (ready <= 0) continue;
+    if (fds[1].revents & POLLIN) {
+      signal_guard::drainWake();
+      applyWindowSize();
+      refresh();
+    }
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+        !(fds[0].revents & POLLIN)) {
+      throw FatalError("lost the terminal");
+    }
+  }
+}
+
+void Terminal::handOver() {
+  if (!open_ || handedOver_) return;
+  if (!tooSmall()) refreshNow();
+  def_prog_mode();
+  endwin();
+  signal_guard::setTerminalOwned(false);
+  handedOver_ = true;
+}
+
+void Terminal::takeBack() {
+  if (!open_ || !handedOver_) return;
+  reclaimForeground();
+  reset_prog_mode();
+  handedOver_ = false;
+  signal_guard::setTerminalOwned(true);
+  cursorState_ = -1;
+  applyWindowSize();
+  refresh();
+}
+
+}  // namespace golf

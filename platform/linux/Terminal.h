@@ -1,0 +1,86 @@
+// The game's screen and keyboard on the user's terminal, through the
+// terminal library: the 80x25 cells drawn at the top-left with their
+// code-page-437 glyphs and PC colours, the cursor, keys read without echo,
+// and the wait for a key that wakes on a key, a window-size change or the
+// deadline.
+//
+// Cells reach the terminal only when the screen is brought up to date
+// (before a key wait blocks, before a child runs, and now and then while
+// keys are polled); only cells that differ from what the terminal already
+// shows are sent. A terminal smaller than 80x25 shows a request to enlarge
+// it, and bringing the screen up to date waits until it has been enlarged.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/linux/CellGrid.h"
+
+namespace golf {
+
+class Terminal {
+ public:
+  // Takes over the terminal on standard input and output (which must be
+  // one). Nothing, and the reason in `error`, when it cannot be used.
+  static std::unique_ptr<Terminal> open(const CellGrid& grid,
+                                        std::string* error);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Gives the terminal back as the user had it. Safe to call twice.
+  void close();
+
+  void placeCursor(int row, int column);
+  void showCursor(bool visible);
+  // The terminal is to be cleared and drawn anew at the next refresh.
+  void redrawAll() { fullRedraw_ = true; }
+
+  // Brings the terminal up to date with the cells; waits while the
+  // terminal is too small.
+  void refresh();
+
+  std::optional<std::string> pollKey();
+  // See Platform::waitForKey.
+  void waitForKey(std::optional<TimePoint> deadline);
+
+  // Hands the terminal over to a child as the user had it, and takes it
+  // back afterwards (raw again, everything redrawn).
+  void handOver();
+  void takeBack();
+
+ private:
+  Terminal(const CellGrid& grid, void* screen);
+  bool tooSmall() const;
+  void applyWindowSize();
+  void showSizeRequest();
+  void drawCells();
+  void readPending();
+  void refreshNow();
+  int pairFor(std::uint8_t attribute);
+
+  const CellGrid& grid_;
+  void* screen_;  // the terminal library's SCREEN
+  bool open_ = true;
+  bool handedOver_ = false;
+  bool fullRedraw_ = true;
+  bool showingRequest_ = false;
+  bool colours_ = false;
+  bool sixteenColours_ = false;
+  bool defaultColours_ = false;
+  std::array<Cell, screenRows * screenColumns> drawn_{};
+  std::array<int, 256> pairs_{};  // colour pair per attribute; -1: not yet
+  int cursorRow_ = 1, cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+  int cursorState_ = -1;  // what the terminal was last told
+  std::deque<std::string> pending_;
+  std::chrono::steady_clock::time_point lastRefresh_{};
+};
+
+}  // namespace golf

@@ -1,0 +1,123 @@
+// A small program on the real Linux platform for the terminal tests: it
+// draws a few glyphs and colours, runs a command line when asked, and
+// writes back the codes of the keys it receives until it reads "q".
+//
+//   platform-probe [draw]             glyphs, colours, key echo
+//   platform-probe fatal              draws, then stops with a FatalError
+//   platform-probe shell              the game's interactive shell line
+//   platform-probe run-fg|run-bg LINE runs LINE, then the key echo
+//   platform-probe --headless [--interpreter PATH] run-fg|run-bg LINE
+//                                     runs LINE without a terminal
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/linux/LinuxMain.h"
+#include "platform/linux/LinuxPlatform.h"
+
+namespace {
+
+using golf::Cell;
+using golf::CommandMode;
+using golf::Platform;
+
+void put(Platform& platform, int row, int column, std::string_view text,
+         std::uint8_t attribute = 0x07) {
+  for (char c : text) {
+    platform.putCell(row, column++,
+                     Cell{static_cast<std::uint8_t>(c), attribute});
+  }
+}
+
+void draw(Platform& platform) {
+  for (int row = 1; row <= golf::screenRows; ++row) {
+    for (int column = 1; column <= golf::screenColumns; ++column) {
+      platform.putCell(row, column, Cell{' ', 0x07});
+    }
+  }
+  // Double box corners and lines, face, club, degree, guillemet, shades,
+  // full block.
+  put(platform, 1, 1, "GLYPHS:");
+  put(platform, 1, 9,
+      "\xC9\xCD\xBB\xBA\xC8\xBC\x02\x05\xF8\xAF\xB0\xB1\xB2\xDB");
+  put(platform, 2, 1, "BRIGHT", 0x1E);  // yellow (14) on blue (1)
+  put(platform, 3, 1, "PLAIN", 0x07);
+  put(platform, 4, 1, "RED", 0x04);
+  put(platform, 24, 1, "pid " + std::to_string(getpid()));
+  put(platform, 25, 80, "#");
+  platform.placeCursor(20, 5);
+  platform.showCursor(true);
+}
+
+void echoKeys(Platform& platform) {
+  std::string codes = "keys:";
+  for (;;) {
+    platform.waitForKey(std::nullopt);
+    while (auto key = platform.pollKey()) {
+      if (*key == "q") return;
+      for (char c : *key) {
+        codes += ' ' + std::to_string(static_cast<unsigned char>(c));
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      std::string part = codes.size() > static_cast<std::size_t>(80 * i)
+                             ? codes.substr(80 * i, 80)
+                             : "";
+      part.resize(80, ' ');
+      put(platform, 10 + i, 1, part);
+    }
+  }
+}
+
+int headless(int argc, char** argv) {
+  golf::LinuxPlatformOptions options;
+  options.terminal = false;
+  options.audio = false;
+  int at = 2;
+  if (at + 1 < argc && std::strcmp(argv[at], "--interpreter") == 0) {
+    options.interpreter = argv[at + 1];
+    at += 2;
+  }
+  if (at + 1 >= argc) return 2;
+  CommandMode mode = std::strcmp(argv[at], "run-fg") == 0
+                         ? CommandMode::Interactive
+                         : CommandMode::Background;
+  try {
+    golf::LinuxPlatform platform(options);
+    platform.runCommand(argv[at + 1], mode);
+  } catch (const golf::FatalError& error) {
+    std::fprintf(stderr, "platform-probe: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "draw";
+  if (mode == "--headless") return headless(argc, argv);
+  std::string line = argc > 2 ? argv[2] : "";
+  return golf::runOnLinux("platform-probe", [&](Platform& platform) {
+    draw(platform);
+    if (mode == "fatal") {
+      platform.waitForKey(platform.now());
+      throw golf::FatalError(
+          "cannot write kavrin.cfg: No space left on device");
+    }
+    if (mode == "shell") {
+      platform.runCommand(
+          "command /k prompt=Type exit to return to the golf game.$_$p$g",
+          CommandMode::Interactive);
+      put(platform, 12, 1, "back from the shell");
+    } else if (mode == "run-fg" || mode == "run-bg") {
+      platform.runCommand(line, mode == "run-fg" ? CommandMode::Interactive
+                                                 : CommandMode::Background);
+      put(platform, 13, 1, "ran");
+    }
+    echoKeys(platform);
+  });
+}
