@@ -10,8 +10,6 @@ namespace golf {
 namespace {
 
 constexpr std::uint8_t cursorLeft = 29;
-// The console stream ends a line by itself after this many characters.
-constexpr int streamWidth = 255;
 
 }  // namespace
 
@@ -158,7 +156,6 @@ void ConsoleScreen::streamLine(std::string_view text) {
 }
 
 void ConsoleScreen::streamGlyph(std::uint8_t character) {
-  if (at_.streamCount >= streamWidth) lineEndDisplay();
   if (at_.displayColumn > screenColumns) {
     // The display wraps; the stream's own count goes on.
     at_.displayColumn = 1;

@@ -7,6 +7,11 @@
 // advances only the display cursor; it keeps its own column count for its
 // tabs. moveCursor places both cursors.
 //
+// A write into column 80 leaves the wrap pending (the cursor column is 81
+// inside, the visible cursor stays on 80): the next glyph goes to column 1
+// of the next row, so filling row 25 up to its last cell does not scroll;
+// a line end at row 25 does.
+//
 // Texts are code-page-437 bytes. Every byte is shown as its glyph; the only
 // control character acted on is 29 on the screen path (cursor one column
 // left). Line ends come from writeLine and streamLine only.

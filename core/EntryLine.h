@@ -12,8 +12,10 @@ struct Core;
 // filled with blanks).
 std::string readEntryLine(Core& core);
 
-// The console's ordinary line input: echo at the cursor, Backspace deletes,
-// Enter ends; no length limit. Returns the line as typed.
+// The console's ordinary line input: echo at the visible cursor in the
+// current colours, Backspace deletes, Enter ends (no line end is written);
+// no length limit; function and cursor keys are ignored. Returns the line
+// as typed.
 std::string readConsoleLine(Core& core);
 
 }  // namespace golf
