@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Keys.h"
+#include "game/Courses.h"
 #include "game/Game.h"
 #include "game/Kavrin.h"
 #include "platform/fake/FakePlatform.h"
@@ -73,6 +74,15 @@ class GameHarness : public ::testing::Test {
   // of (a putt meter of another screen, say).
   void skipNotes(int notes) { notesScheduled_ += notes; }
 
+  // For tests of one screen or step: the terrain names read and hole
+  // `hole` of course `course` taken as the current hole.
+  void atHole(int course, int hole) {
+    readTerrainNames(game);
+    game.round.courseNumber = static_cast<float>(course);
+    game.round.holeNumber = static_cast<float>(hole);
+    readNextHole(game);
+  }
+
   // Runs kavrin until the key script runs out (or the program ends).
   // Returns true when the program ended by itself.
   bool run() {
@@ -90,6 +100,11 @@ class GameHarness : public ::testing::Test {
   }
   std::uint8_t glyph(int r, int column) const {
     return fake.cell(r, column).character;
+  }
+  // The cells from a row and column, as many as `expected` has.
+  void expectTextAt(int r, int column, const std::string& expected) const {
+    EXPECT_EQ(text(r, column, static_cast<int>(expected.size())), expected)
+        << "row " << r << ", column " << column;
   }
   // The row with its trailing blanks cut off.
   std::string trimmedRow(int r) const {
