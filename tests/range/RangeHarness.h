@@ -14,6 +14,7 @@
 
 #include "core/Keys.h"
 #include "platform/fake/FakePlatform.h"
+#include "practice/WipingPlatform.h"
 #include "range/Murzel.h"
 
 namespace golf::murzel::testing {
@@ -45,6 +46,9 @@ class RangeHarness : public ::testing::Test {
 
   // True when the program ended by itself, false when the script ran out.
   bool run() {
+    // A meter the script did not mean to start stops after a while, so
+    // that such a fault fails the test instead of sweeping for ever.
+    fake.keyDuringNote(notesScheduled_ + 1000, " ");
     try {
       runRange(range);
       return true;
@@ -64,7 +68,7 @@ class RangeHarness : public ::testing::Test {
   }
   std::string shotLine() const { return trimmedRow(3); }
 
-  FakePlatform fake;
+  golf::testing::WipingPlatform fake;
   Range range{fake};
   ScriptedRandom* random = nullptr;
 

@@ -49,13 +49,16 @@ TEST_F(RangeHarness, TheShotLineStillTakesEAfterARecall) {
 
 TEST_F(RangeHarness, RecallDuringTheClubChoiceRedrawsBagAndPrompt) {
   type("9");
+  fake.wipeOnKey(keys::F1, {14, 15, 16, 20, 21, 22, 23});
   type(keys::F1);
   EXPECT_FALSE(run());
-  // The echo is written over by the prompt and the wood hint is blanked.
-  EXPECT_EQ(trimmedRow(14), "    Choose Your Club.");
-  EXPECT_EQ(trimmedRow(16), "    Or PW For Pitching Wedge.");
-  EXPECT_EQ(fake.rowText(20).substr(0, 28), " This Is Your Bag Of Clubs: ");
-  EXPECT_EQ(trimmedRow(23), "    Pitching Wedge 100 to   0 Yards");
+  EXPECT_EQ(text(14, 4, 32), " Choose Your Club.              ");
+  EXPECT_EQ(text(15, 5, 29), "1-9 For Irons, 1-4 For Woods,");
+  // Row 16 is blanked over 40 columns before its line.
+  EXPECT_EQ(text(16, 1, 40), "    Or PW For Pitching Wedge.           ");
+  EXPECT_EQ(text(20, 1, 28), " This Is Your Bag Of Clubs: ");
+  EXPECT_EQ(text(21, 1, 35), "    Woods 1 thru 4 300 to 250 Yards");
+  EXPECT_EQ(text(23, 1, 35), "    Pitching Wedge 100 to   0 Yards");
 }
 
 TEST_F(RangeHarness, RecallDuringTheClubChoiceForgetsTheFirstKey) {
@@ -78,12 +81,23 @@ TEST_F(RangeHarness, EscAsksTheExitQuestionOnRow25) {
 TEST_F(RangeHarness, EscThenNoRestartsTheClubDialogueFromItsPrompt) {
   type("9");
   type(keys::Esc);
+  fake.wipeOnKey("n", {14, 15});
+  type("n");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(25), "");
+  EXPECT_EQ(text(14, 4, 32), " Choose Your Club.              ");
+  EXPECT_EQ(text(15, 5, 29), "1-9 For Irons, 1-4 For Woods,");
+  EXPECT_EQ(range.state.rangeContext, contextChoosingClub);
+}
+
+TEST_F(RangeHarness, EscThenNoForgetsTheFirstKey) {
+  type("9");
+  type(keys::Esc);
   type("n");
   type("w");  // a first key again: ignored
   club("7", "w");
   swingAt(75);
   EXPECT_FALSE(run());
-  EXPECT_EQ(trimmedRow(25), "");
   EXPECT_EQ(shotLine(), " Your shot went 208 yards");
   EXPECT_EQ(random->seeds, 2);  // the loop itself did not start over
 }
@@ -121,10 +135,12 @@ TEST_F(RangeHarness, EscAtTheShotLineThenNoKeepsTheDistance) {
   club("9", "w");
   swingAt(75);
   type(keys::Esc);
+  fake.wipeOnKey("n", {3, 5});
   type("n");
   EXPECT_FALSE(run());
   EXPECT_EQ(trimmedRow(25), "");
-  EXPECT_EQ(shotLine(), " Your shot went 260 yards");
+  EXPECT_EQ(text(3, 1, 25), " Your shot went 260 yards");
+  EXPECT_EQ(text(5, 1, 45), " Press e to exit or any other key to continue");
   EXPECT_EQ(range.state.rangeContext, contextShotReported);
 }
 
