@@ -1,4 +1,8 @@
-#include "practice/Tolvek.h"
 #include "platform/linux/LinuxMain.h"
+#include "practice/Tolvek.h"
 
-int main() { return golf::runOnLinux("tolvek", golf::tolvek::runPractice); }
+int main() {
+  return golf::runOnLinux("tolvek", [](golf::Platform& platform) {
+    golf::tolvek::runPractice(platform);
+  });
+}

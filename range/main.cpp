@@ -1,4 +1,8 @@
 #include "platform/linux/LinuxMain.h"
 #include "range/Murzel.h"
 
-int main() { return golf::runOnLinux("murzel", golf::murzel::runRange); }
+int main() {
+  return golf::runOnLinux("murzel", [](golf::Platform& platform) {
+    golf::murzel::runRange(platform);
+  });
+}
