@@ -1,0 +1,384 @@
+// The shot cycle of a hole played through the whole program: swing, flight,
+// lie, report, penalties and applause, until the ball reaches the green.
+#include "game/Shot.h"
+
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+
+namespace golf::kavrin::testing {
+namespace {
+
+// The three lines of the shot report on rows 2 to 4.
+class ShotHarness : public GameHarness {
+ protected:
+  void expectReport(const std::string& row2, const std::string& row3,
+                    const std::string& row4) {
+    EXPECT_EQ(text(2, 1, 40), row2 + std::string(40 - row2.size(), ' '));
+    expectTextAt(3, 1, row3);
+    expectTextAt(4, 1, row4);
+  }
+};
+
+// Course 1, hole 1: 501 yards, par 5, Deep Rough left, Trees right, a
+// fairway of 60. The player has handicap 10, so a full shot flies
+// floor(280 - 12.5 x clubValue + 20 x r) yards before the power.
+class ShotCycle : public ShotHarness {
+ protected:
+  void teeOff(char problemArea = '3') {
+    withPlayerCommand();
+    typeSetUp("Bob", "10", problemArea, '1');
+  }
+  // The samples after the title's three.
+  std::vector<std::string> shotSamples() const {
+    std::vector<std::string> all = fake.samplesPlayed();
+    return {all.begin() + 3, all.end()};
+  }
+  using Samples = std::vector<std::string>;
+};
+
+TEST_F(ShotCycle, FirstTeeShowsPicturepanelAndBag) {
+  teeOff();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.round.holeNumber, 1);
+  EXPECT_EQ(game.round.totalPar, 5);
+  EXPECT_EQ(game.round.lie, Terrain::Fairway);
+  expectTextAt(2, 1, "\xba    You Are At No. 1 Tee");
+  expectTextAt(7, 1, "On Your Left Is Deep Rough");
+  EXPECT_EQ(glyph(23, 60), 248);  // the ball on the tee
+  expectTextAt(20, 1, " Bob     This Is Your Bag Of Clubs: ");
+  expectTextAt(14, 4, " Choose Your Club.");
+  expectTextAt(25, 25, " Strike <F10> To Leave This Game ");
+}
+
+TEST_F(ShotCycle, RecallKeysAtTheFirstClubPromptAddNoPar) {
+  teeOff();
+  typeKeys({keys::F2, keys::F2, keys::F1, "5", keys::F2, keys::F1, "3"});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.round.totalPar, 5);
+  EXPECT_EQ(game.round.recallF2, 1);
+  expectTextAt(2, 1, "\xba    You Are At No. 1 Tee  \xba");
+  expectTextAt(3, 1, "\xba     Distance 501 Yards   \xba");
+  expectTextAt(20, 1, " Bob     This Is Your Bag Of Clubs: ");
+  // F2 at the second key refused the 5 and asked again; 3 is the new
+  // first key.
+  expectTextAt(14, 10, "3 ");
+  EXPECT_TRUE(fake.tones().empty());
+}
+
+TEST_F(ShotCycle, VoidSwingOnNote25CountsNothing) {
+  teeOff();
+  club("1", "w");
+  swingAt(25);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.round.holeStrokes, 0);
+  EXPECT_EQ(game.round.meterStop, 25);
+  EXPECT_TRUE(shotSamples().empty());
+  EXPECT_EQ(text(16, 1, 40), "    Or PW For Pitching Wedge.           ");
+  expectTextAt(14, 4, " Choose Your Club.              ");
+}
+
+TEST_F(ShotCycle, GreatDriveToTheFairwayIsApplaudedAndTheDriverRuleBites) {
+  teeOff();
+  setDraws({0.0f,          // title
+            0.5f, 0.0f,    // drive: 277 yards, straight
+            0.5f, 0.0f});  // driver again: 17 yards, straight
+  club("1", "w");
+  swingAt(75);
+  club("1", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "swing", "clap"}));
+  expectReport(" Shot Went 17 Yards.", " It's 207 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+  expectTextAt(5, 1, " Where Did You Learn To Play Golf, HUH??");
+  expectTextAt(6, 1, " You Don't Hit A Driver In The Fairway");
+  EXPECT_EQ(game.round.holeStrokes, 2);
+  EXPECT_EQ(game.round.distanceToHole, 207);
+  EXPECT_EQ(game.round.previousDistance, 224);
+  EXPECT_EQ(game.round.recallF2, 2);
+}
+
+TEST_F(ShotCycle, ApplauseOnlyForAGreatSwingThatFindsTheFairway) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f,    // power 0.9: 249 yards, fairway
+            0.0f, 0.0f, 0.0f});  // 4 wood full: 230, beside the green, sand
+  club("1", "w");
+  swingAt(70);
+  club("4", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotSamples(), (Samples{"golf", "golf", "fh"}));
+  expectReport(" Shot Went 230 Yards.", " It's 22 Yards From The Green",
+               " And Is 0 Yards Off Line In Sand Trap");
+  EXPECT_EQ(game.round.lie, Terrain::SandTrap);
+  EXPECT_EQ(game.round.greensideSand, 1);
+  EXPECT_EQ(game.round.applausePending, 1);
+}
+
+TEST_F(ShotCycle, LakeBesideTheGreenCostsTwoStrokesAndReturnsTheBall) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f,  // drive to 224
+            0.0f, 0.0f, 0.5f,  // 3 wood at 0.84: 203, beside, the lake
+            0.0f});            // driver again, after the penalty
+  club("1", "w");
+  swingAt(75);
+  club("3", "w");
+  swingAt(67);
+  type(keys::F2);  // the report again, after the penalty
+  club("1", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "golf", "splash",
+                                    "pen", "golf", "fh", "clap"}));
+  EXPECT_EQ(game.round.penaltyTaken, 1);
+  // The drive after the penalty is a full shot from the fairway at 224:
+  // 267 yards, 43 past the hole.
+  EXPECT_EQ(game.round.holeStrokes, 4);
+  expectReport(" Shot Went 267 Yards.", " It's 43 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+  expectTextAt(8, 1, " Too Much Club, You're Over The Green");
+}
+
+TEST_F(ShotCycle, PenaltyReportReplacesThePenaltyLines) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f});
+  club("1", "w");
+  swingAt(75);
+  club("3", "w");
+  swingAt(67);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.round.holeStrokes, 3);
+  EXPECT_EQ(game.round.lie, Terrain::Fairway);
+  EXPECT_EQ(game.round.distanceToHole, 224);
+  EXPECT_EQ(game.round.pinDistance, 224);
+  EXPECT_EQ(game.round.applausePending, 0);
+  expectReport(" Shot Went 0 Yards.", " It's 224 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+  // The penalty lines were longer than the report over them.
+  expectTextAt(3, 1, " It's 224 Yards From The Green");
+}
+
+TEST_F(ShotCycle, SandShotThatStaysInTheTrapThenOneOutToTheGreen) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f,  // drive to 224
+            0.0f, 0.0f, 0.0f,  // 3 wood at 0.84: 21 yards away, in the sand
+            0.0f,              // the wedge dubs it
+            0.5f, 0.5f});      // the 9 iron gets out, 42 feet from the pin
+  club("1", "w");
+  swingAt(75);
+  club("3", "w");
+  swingAt(67);
+  club("p", "w");
+  swingAt(60);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "golf", "sand"}));
+  EXPECT_EQ(game.round.holeStrokes, 3);
+  EXPECT_EQ(game.round.lie, Terrain::SandTrap);
+  expectTextAt(1, 1, " You Dubbed It. Shot Still In The Trap.");
+  expectReport(" Shot Went 0 Yards.", " It's 21 Yards From The Green",
+               " And Is 0 Yards Off Line In Sand Trap");
+}
+
+TEST_F(ShotCycle, WithinFifteenYardsTheGreenTakesOver) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f});
+  club("1", "w");
+  swingAt(75);
+  club("3", "w");
+  swingAt(67);
+  club("p", "w");
+  swingAt(60);
+  club("9", "i");
+  swingAt(50);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotSamples(),
+            (Samples{"golf", "fh", "clap", "golf", "sand", "sand"}));
+  // floor(0.5 x 21 x 4) = 42 feet; no ball lies more than 40 from the hole.
+  EXPECT_EQ(game.round.greenShown, 1);
+  EXPECT_EQ(game.round.holeStrokes, 4);
+  EXPECT_EQ(game.round.recallF1, 1);
+  expectTextAt(1, 29, " You're On The Green 40 feet From The Pin ");
+}
+
+TEST_F(ShotCycle, SliceIntoTheTreesThenATreeHit) {
+  teeOff('1');
+  setDraws({0.0f, 0.5f, 0.9f,    // drive: 277 yards, 59.16 off line
+            0.0f, 0.5f, 0.0f});  // tree check fails: 17 yards, straight
+  club("1", "w");
+  swingAt(75);
+  club("2", "w");
+  swingAt(60);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "woods", "woods"}));
+  expectTextAt(1, 1, "YOU Sliced Outa SIGHT.");
+  expectTextAt(5, 1, " You Hit A Tree. Try Again.");
+  expectReport(" Shot Went 17 Yards.", " It's 214 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+  EXPECT_EQ(game.round.previousDistance, 231);
+  EXPECT_EQ(game.round.holeStrokes, 2);
+}
+
+TEST_F(ShotCycle, SlicedDriveReportsTheTrees) {
+  teeOff('1');
+  setDraws({0.0f, 0.5f, 0.9f});
+  club("1", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  expectReport(" Shot Went 277 Yards.", " It's 231 Yards From The Green",
+               " And Is 59 Yards Off Line In Trees");
+  EXPECT_EQ(game.round.lie, Terrain::Trees);
+  EXPECT_EQ(game.round.applausePending, 1);  // no fairway, no applause
+}
+
+// One shot played from a chosen spot, without the rest of the program.
+class OneShot : public ShotHarness {
+ protected:
+  ShotEnd shoot(ClubChoice club, float meterStop) {
+    game.round.meterStop = meterStop;
+    game.round.swingPower = (meterStop - 25) * 2 / 100;
+    game.round.applausePending = 1;
+    const ShotKind kind = dispatchShot(game, club);
+    return playShot(game, kind, club);
+  }
+  const ClubChoice driver{ClubKind::Wood, 1, 1.0f};
+};
+
+TEST_F(OneShot, TheDistanceBandsAfterAStraight277YardDrive) {
+  struct Case {
+    float yardsToHole;
+    ShotEnd end;
+    int lie;
+    float pinDistance;
+    bool tooMuchClub;
+  };
+  // Draws: the distance (0.5: 277 yards), the spread (0: straight), then
+  // 0.99 for whatever the band draws. The ball starts on an adjacent
+  // fairway, which a ball at the hole keeps.
+  const Case cases[] = {
+      {278, ShotEnd::OnGreen, Terrain::AdjacentFairway, 0, false},  // 1
+      {279, ShotEnd::OnGreen, Terrain::Fairway, 7, false},          // 2 yards
+      {292, ShotEnd::OnGreen, Terrain::Fairway, 59, false},         // 15 yards
+      {293, ShotEnd::Reported, Terrain::SandTrap, 16, false},
+      {302, ShotEnd::Reported, Terrain::SandTrap, 25, false},
+      {303, ShotEnd::Reported, Terrain::Fairway, 26, false},
+      {258, ShotEnd::Reported, Terrain::SandTrap, 19, false},  // 19 past
+      {257, ShotEnd::Reported, Terrain::SandTrap, 20, true},   // 20 past
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    Game fresh(platform);
+    fresh.core.random =
+        std::make_unique<ScriptedRandom>(std::vector<float>{0.5f, 0.0f, 0.99f});
+    readTerrainNames(fresh);
+    fresh.round.courseNumber = 1;
+    fresh.round.holeNumber = 1;
+    readNextHole(fresh);
+    fresh.profile.handicap = 10;
+    fresh.profile.problemArea = ProblemArea::PerfectPlayer;
+    fresh.round.distanceToHole = c.yardsToHole;
+    fresh.round.lie = Terrain::AdjacentFairway;
+    fresh.round.meterStop = 75;
+    fresh.round.swingPower = 1;
+    ClubChoice club = driver;
+    const ShotEnd end = playShot(fresh, dispatchShot(fresh, club), club);
+    EXPECT_EQ(end, c.end) << c.yardsToHole;
+    EXPECT_EQ(fresh.round.shotDistance, 277) << c.yardsToHole;
+    EXPECT_EQ(fresh.round.pinDistance, c.pinDistance) << c.yardsToHole;
+    EXPECT_EQ(fresh.round.lie, c.lie) << c.yardsToHole;
+    EXPECT_EQ(fresh.round.previousDistance, c.yardsToHole);
+    EXPECT_EQ(
+        platform.textAt(8, 1, 37) == " Too Much Club, You're Over The Green",
+        c.tooMuchClub)
+        << c.yardsToHole;
+  }
+}
+
+TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
+  atHole(1, 5);  // 340 yards, Out Of Bounds left, fairway of 80
+  game.profile.handicap = 30;
+  game.profile.problemArea = ProblemArea::Hook;
+  game.round.lie = Terrain::Fairway;
+  setDraws({0.5f, 0.9f});  // 230 yards, 94.09 off line: 93 is the limit
+  EXPECT_EQ(shoot(driver, 75), ShotEnd::Reported);
+  EXPECT_EQ(fake.samplesPlayed(),
+            (std::vector<std::string>{"golf", "fh", "woods", "pen"}));
+  expectTextAt(1, 1, "You Hooked Outa SIGHT.");
+  EXPECT_EQ(game.round.holeStrokes, 2);
+  EXPECT_EQ(game.round.penaltyTaken, 1);
+  EXPECT_EQ(game.round.lie, Terrain::Fairway);
+  EXPECT_EQ(game.round.distanceToHole, 340);
+  expectReport(" Shot Went 0 Yards.", " It's 340 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+  // After a penalty the driver is a full shot from anywhere.
+  ClubChoice club = driver;
+  EXPECT_EQ(dispatchShot(game, club), ShotKind::FullShot);
+  game.round.penaltyTaken = 0;
+  EXPECT_EQ(dispatchShot(game, club), ShotKind::DriverRule);
+}
+
+TEST_F(OneShot, DispatchByClubAndLie) {
+  struct Case {
+    ClubChoice club;
+    int lie;
+    float holeStrokes;
+    ShotKind kind;
+    float clubValueAfter;
+  };
+  const ClubChoice iron5{ClubKind::Iron, 5, 14.5f};
+  const ClubChoice wedge{ClubKind::PitchingWedge, 0, 20.0f};
+  const ClubChoice wood3{ClubKind::Wood, 3, 3.0f};
+  const Case cases[] = {
+      {iron5, Terrain::SandTrap, 2, ShotKind::SandShot, 14.5f},
+      {wedge, Terrain::SandTrap, 2, ShotKind::SandShot, 20.0f},
+      {iron5, Terrain::Trees, 2, ShotKind::FullShot, 9.5f},
+      {wedge, Terrain::Fairway, 0, ShotKind::FullShot, 15.0f},
+      {wood3, Terrain::DeepRough, 2, ShotKind::TreeCheck, 3.0f},
+      {driver, Terrain::Trees, 2, ShotKind::TreeCheck, 1.0f},
+      {driver, Terrain::Fairway, 0, ShotKind::FullShot, 1.0f},
+      {driver, Terrain::SandTrap, 3, ShotKind::DriverRule, 1.0f},
+      {wood3, Terrain::Fairway, 1, ShotKind::FullShot, 3.0f},
+  };
+  for (const Case& c : cases) {
+    game.round.lie = c.lie;
+    game.round.holeStrokes = c.holeStrokes;
+    ClubChoice club = c.club;
+    EXPECT_EQ(dispatchShot(game, club), c.kind) << c.club.clubValue;
+    EXPECT_EQ(club.clubValue, c.clubValueAfter) << c.club.clubValue;
+  }
+}
+
+TEST_F(OneShot, DubFromTheRough) {
+  atHole(1, 1);
+  game.profile.handicap = 10;
+  game.profile.problemArea = ProblemArea::PoorDistance;
+  game.round.lie = Terrain::DeepRough;
+  game.round.distanceToHole = 300;
+  setDraws({0.5f, 0.99f, 0.99f});  // 15 < 18: dubbed; 34 yards
+  const ClubChoice wood2{ClubKind::Wood, 2, 2.0f};
+  EXPECT_EQ(shoot(wood2, 60), ShotEnd::Reported);
+  expectTextAt(5, 1, " You Dubbed It.");
+  expectTextAt(6, 1, " What Did You Say Your Handicap Was ?");
+  EXPECT_EQ(game.round.shotDistance, 34);
+  EXPECT_EQ(game.round.distanceToHole, 266);
+  EXPECT_EQ(game.round.lie, Terrain::Fairway);
+  EXPECT_TRUE(fake.samplesPlayed().empty());  // no golf, no flight
+}
+
+TEST_F(OneShot, APoorDistancePlayerWhoStraysKeepsTheLie) {
+  atHole(1, 5);
+  game.profile.handicap = 30;
+  game.profile.problemArea = ProblemArea::PoorDistance;
+  game.round.lie = Terrain::SandTrap;
+  setDraws({0.5f, 0.9f});  // 230 yards, 94.09 off line
+  EXPECT_EQ(shoot(driver, 75), ShotEnd::Reported);
+  EXPECT_EQ(game.round.lie, Terrain::SandTrap);
+  EXPECT_EQ(game.round.distanceToHole, 144);
+  EXPECT_EQ(text(1, 1, 11), std::string(11, ' '));
+  expectReport(" Shot Went 230 Yards.", " It's 144 Yards From The Green",
+               " And Is 94 Yards Off Line In Sand Trap");
+}
+
+}  // namespace
+}  // namespace golf::kavrin::testing
