@@ -78,7 +78,8 @@ TEST_F(ClubDialogue, ARefusedWoodIsEchoedThenThePromptComesBack) {
   showClubPrompt(game);
   type("7");
   EXPECT_THROW(chooseClub(game), ScriptExhausted);
-  expectTextAt(14, 4, " Choose" + std::string(6, ' ') + "7");
+  // Rows 14 to 17 are cleared for the echo.
+  EXPECT_EQ(text(14, 1, 40), std::string(9, ' ') + "7" + std::string(30, ' '));
 }
 
 TEST_F(ClubDialogue, RefusalDrawsThePromptAgain) {
