@@ -1,0 +1,220 @@
+// kavrin.sav and the record lines after the round: whether the record
+// stands, the new holder, the play-again question, and the file kept safe
+// when it is short or cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/TextFile.h"
+#include "game/CourseRecords.h"
+#include "game/HotKeys.h"
+#include "green_play.h"
+
+namespace golf::kavrin::testing {
+namespace {
+
+const std::string defaults =
+    "Way over par\r\nWe forget who\r\nWhatever day it was\r\n";
+
+std::string record(const std::string& score, const std::string& holder,
+                   const std::string& date) {
+  return score + "\r\n" + holder + "\r\n" + date + "\r\n";
+}
+
+class RecordTest : public GameHarness {
+ protected:
+  RecordTest() {
+    game.round.courseNumber = 1;
+    game.round.totalPar = 72;
+  }
+  // Runs the record step with the round's total until the keys run out.
+  void checkWith(float total) {
+    game.round.totalStrokes = total;
+    EXPECT_THROW(checkCourseRecord(game), ScriptExhausted);
+  }
+  std::string sav() const { return fake.files.at(recordFileName); }
+  std::string from(int r, int column) const {
+    return trimmedRow(r).substr(static_cast<std::size_t>(column) - 1);
+  }
+  bool asksForName() const {
+    return row(20).find("Please enter your name") != std::string::npos;
+  }
+};
+
+TEST_F(RecordTest, FirstGameEverCreatesTheFileAndTakesTheRecord) {
+  typeEntry("Ann");
+  checkWith(80);
+  EXPECT_EQ(from(16, 10), " The record for this course was Way over par");
+  EXPECT_EQ(from(18, 35), " By We forget who on Whatever day it was");
+  EXPECT_EQ(text(18, 1, 34), std::string(34, ' '));  // no comparison
+  EXPECT_EQ(from(20, 9),
+            " Please enter your name as the new record holder for this course");
+  EXPECT_EQ(text(22, 10, 3), "Ann");
+  EXPECT_EQ(fake.samplesPlayed(), std::vector<std::string>{"clap"});
+  EXPECT_GE(fake.seconds(), 3.6);
+  EXPECT_EQ(sav(), record(" 80", "Ann", "12-23-2026") + defaults + defaults);
+  EXPECT_EQ(fake.files.count(recordBackupName), 0u);
+  EXPECT_EQ(text(24, 23, 37), " Would You Like To Play Again? <Y/N> ");
+}
+
+struct StandingCase {
+  std::string score;  // the stored score text of course 1
+  float total;
+  const char* line16;  // from column 10
+  const char* line18;  // from column 10, up to column 34
+  bool newRecord;
+};
+
+class RecordStandingTest : public RecordTest,
+                           public ::testing::WithParamInterface<StandingCase> {
+};
+
+TEST_P(RecordStandingTest, ShowsTheRecordAndWhetherItStands) {
+  const StandingCase& c = GetParam();
+  const std::string before =
+      record(c.score, "Ann", "01-02-2020") + defaults + defaults;
+  fake.files[recordFileName] = before;
+  if (c.newRecord) typeEntry("Bo");
+  checkWith(c.total);
+  EXPECT_EQ(from(16, 10), c.line16);
+  EXPECT_EQ(text(18, 10, 25),
+            c.line18 + std::string(25 - std::strlen(c.line18), ' '));
+  EXPECT_EQ(from(18, 35), " By Ann on 01-02-2020");
+  EXPECT_EQ(asksForName(), c.newRecord);
+  if (c.newRecord) {
+    EXPECT_EQ(sav(), record(numberText(c.total), "Bo", "12-23-2026") +
+                         defaults + defaults);
+  } else {
+    EXPECT_EQ(sav(), before);
+    EXPECT_TRUE(fake.samplesPlayed().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordStandingTest,
+    ::testing::Values(
+        StandingCase{" 75", 80, " The record for this course is  75 strokes or",
+                     " 3  over par", false},
+        StandingCase{" 75", 75,
+                     " The record for this course was  75 strokes or",
+                     " 3  over par", true},
+        StandingCase{" 75", 74,
+                     " The record for this course was  75 strokes or",
+                     " 3  over par", true},
+        StandingCase{" 70", 80, " The record for this course is  70 strokes or",
+                     " 2  under par", false},
+        StandingCase{" 72", 80, " The record for this course is  72 strokes or",
+                     " par", false}));
+
+TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
+  installHotKeys(game);
+  game.round.recallF1 = 4;
+  const std::string name =
+      "Maximilian Alexander Bartholomew Fitzgerald-Worthington IIII";
+  ASSERT_EQ(name.size(), 60u);
+  typeEntry(name);
+  type(keys::F1);  // the score card and the record lines again
+  checkWith(70);
+  EXPECT_EQ(splitLines(sav())[1], name);
+  // Row 18 from column 35 runs on into row 19.
+  const std::string shown = row(18).substr(34) + row(19);
+  EXPECT_EQ(shown.substr(0, 4 + 60 + 4 + 10), " By " + name + " on 12-23-2026");
+  EXPECT_FALSE(asksForName());  // the recall does not ask again
+}
+
+TEST_F(RecordTest, ANameShowsAsGlyphsAndNeverBreaksTheFile) {
+  type("A");
+  type("\x1b");
+  type("[");
+  type("\n");  // Ctrl-J: a line end cannot be part of a line of the file
+  type("B");
+  type(keys::Enter);
+  checkWith(70);
+  EXPECT_EQ(splitLines(sav()).size(), 9u);
+  EXPECT_EQ(splitLines(sav())[1], "A\x1b[B");
+  EXPECT_EQ(fake.cell(22, 11).character, 0x1b);
+}
+
+TEST_F(RecordTest, AShortFileKeepsTheCoursesItHoldsAndABackup) {
+  const std::string shortFile =
+      record(" 70", "Ann", "01-02-2020") + record(" 68", "Cy", "03-04-2021");
+  fake.files[recordFileName] = shortFile;
+  game.round.courseNumber = 2;
+  checkWith(80);
+  EXPECT_EQ(fake.files.at(recordBackupName), shortFile);
+  EXPECT_EQ(sav(), shortFile + defaults);
+  EXPECT_EQ(from(16, 10), " The record for this course is  68 strokes or");
+  EXPECT_EQ(from(18, 35), " By Cy on 03-04-2021");
+}
+
+TEST_F(RecordTest, APartOfACourseIsNotKept) {
+  const std::string shortFile =
+      record(" 70", "Ann", "01-02-2020") + " 68\r\nCy";  // no date
+  fake.files[recordFileName] = shortFile;
+  game.round.courseNumber = 2;
+  typeEntry("Di");
+  checkWith(80);
+  EXPECT_EQ(fake.files.at(recordBackupName), shortFile);
+  EXPECT_EQ(from(16, 10), " The record for this course was Way over par");
+  EXPECT_EQ(sav(), record(" 70", "Ann", "01-02-2020") +
+                       record(" 80", "Di", "12-23-2026") + defaults);
+}
+
+TEST_F(RecordTest, AFailedWriteStopsWithTheOldFileIntact) {
+  const std::string before =
+      record(" 75", "Ann", "01-02-2020") + defaults + defaults;
+  fake.files[recordFileName] = before;
+  fake.writeFailure = "No space left on device";
+  typeEntry("Bo");
+  game.round.totalStrokes = 70;
+  try {
+    checkCourseRecord(game);
+    FAIL() << "the record step went on";
+  } catch (const FatalError& error) {
+    EXPECT_NE(std::string(error.what()).find("No space left on device"),
+              std::string::npos);
+  }
+  EXPECT_EQ(sav(), before);
+}
+
+TEST_F(RecordTest, AFailedWriteOfTheDefaultsStops) {
+  fake.writeFailure = "Read-only file system";
+  game.round.totalStrokes = 70;
+  EXPECT_THROW(checkCourseRecord(game), FatalError);
+  EXPECT_EQ(fake.files.count(recordFileName), 0u);
+}
+
+TEST_F(RecordTest, PlayAgainTakesYOrNAndIgnoresOtherKeys) {
+  fake.files[recordFileName] =
+      record(" 60", "Ann", "01-02-2020") + defaults + defaults;
+  game.round.totalStrokes = 70;
+  typeKeys({"x", keys::F1, "Y"});
+  EXPECT_THROW(checkCourseRecord(game), RestartGame);
+
+  fake.clearRecordings();
+  typeKeys({"q", "N"});
+  EXPECT_THROW(checkCourseRecord(game), EndProgram);
+  EXPECT_EQ(fake.samplesPlayed(),
+            (std::vector<std::string>{"hit", "golf", "splash"}));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(trimmedRow(r), "") << r;
+}
+
+TEST_F(RecordTest, EscAndTheShellAtThePlayAgainQuestionLeaveItWaiting) {
+  installHotKeys(game);
+  fake.files[recordFileName] =
+      record(" 60", "Ann", "01-02-2020") + defaults + defaults;
+  fake.onCommand = [](FakePlatform& platform, const RecordedCommand& command) {
+    if (command.mode != CommandMode::Interactive) return;
+    for (int column = 1; column <= 20; ++column) {
+      platform.putCell(10, column, Cell{'$', 0x07});  // the shell's output
+    }
+  };
+  typeKeys({keys::Esc, "s"});
+  checkWith(70);  // the question waits again
+  EXPECT_EQ(text(10, 1, 20), std::string(20, '$'));
+  EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
+  EXPECT_EQ(game.round.menuShown, 1);
+}
+
+}  // namespace
+}  // namespace golf::kavrin::testing
