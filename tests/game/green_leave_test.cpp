@@ -1,0 +1,173 @@
+// The ways out of kavrin: F10's question between any two steps (a meter
+// note, the name editor, a key wait), the exit menu on Esc, the shell and
+// the farewell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/ToneOutput.h"
+#include "game/LeaveGame.h"
+#include "green_play.h"
+
+namespace golf::kavrin::testing {
+namespace {
+
+const std::string statusLine = "Strike <F10> To Leave This Game";
+const std::string leaveQuestion = " Do You Wish To Leave This Game? <Y/N>    ";
+
+class LeaveTest : public GreenHarness {
+ protected:
+  bool screenBlank() const {
+    for (int r = 1; r <= 25; ++r) {
+      if (trimmedRow(r) != "") return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(LeaveTest, FTenAnsweredNoInTheMiddleOfThePuttMeterLetsItGoOn) {
+  startRound();
+  driveToGreen(1, 20);
+  type(" ");
+  keyDuringNextNote(3 + 10, keys::F10);  // while note 10 rises
+  type("n");
+  meterStopAt(30 + 24);  // the stop at reading 30, counted from the cues
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.round.meterStop, 30);
+  EXPECT_EQ(trimmedRow(7), " putt went 15 feet");
+  EXPECT_EQ(text(25, 1, 21), std::string(21, ' '));
+  EXPECT_EQ(text(25, 22, 4), "Stri");  // the question's status line
+  EXPECT_EQ(text(25, 26, 31), statusLine);
+  EXPECT_TRUE(game.core.keyboard.leaveKeyArmed());
+}
+
+TEST_F(LeaveTest, FTenAnsweredNoDuringTheSwingMeterRestoresTheStatusLine) {
+  startRound();
+  club("1", "w");
+  keyDuringNextNote(3 + 20, keys::F10);
+  type("n");
+  keyDuringNextNote(3 + 40, " ");  // the swing stops at note 64
+  useDraws();
+  EXPECT_FALSE(run());  // at the next club prompt
+  EXPECT_EQ(game.round.meterStop, 25 + 40 - 1);
+  EXPECT_EQ(text(25, 1, 21), std::string(21, ' '));
+  EXPECT_EQ(text(25, 22, 31), statusLine);
+  EXPECT_TRUE(game.core.keyboard.leaveKeyArmed());
+}
+
+TEST_F(LeaveTest, TheQuestionWaitsForYOrNAndTakesFTenAsAnOrdinaryKey) {
+  startRound();
+  club("1", "w");
+  keyDuringNextNote(3 + 20, keys::F10);
+  typeKeys({keys::F10, "x"});
+  keyDuringNextNote(3 + 40, " ");
+  useDraws();
+  EXPECT_FALSE(run());  // the question still waits
+  EXPECT_EQ(text(25, 20, static_cast<int>(leaveQuestion.size())),
+            leaveQuestion);
+  EXPECT_EQ(game.round.meterStop, 0);  // the meter has not gone on
+}
+
+TEST_F(LeaveTest, UpperCaseNCountsAsNo) {
+  startRound();
+  club("1", "w");
+  keyDuringNextNote(3 + 20, keys::F10);
+  type("N");
+  keyDuringNextNote(3 + 40, " ");
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(25, 22, 31), statusLine);
+}
+
+TEST_F(LeaveTest, FTenInTheNameEditorLetsItGoOnWhereItWas) {
+  withPlayerCommand();
+  type("n");  // no instructions
+  fake.typeText("Bo");
+  typeKeys({keys::F10, "n"});
+  fake.typeText("b");
+  type(keys::Enter);
+  useDraws();
+  EXPECT_FALSE(run());  // at the handicap
+  EXPECT_EQ(game.profile.playerName.substr(0, 4), " Bob");
+}
+
+TEST_F(LeaveTest, FTenAnsweredYesSaysFarewellAndEnds) {
+  startRound();
+  club("1", "w");
+  keyDuringNextNote(3 + 20, keys::F10);
+  type("Y");
+  useDraws();
+  fake.sampleSeconds = 0.5;
+  EXPECT_TRUE(run());
+  const auto played = samples();
+  ASSERT_GE(played.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(played.end() - 3, played.end()),
+            (std::vector<std::string>{"hit", "golf", "splash"}));
+  EXPECT_TRUE(screenBlank());
+  EXPECT_EQ(fake.files.count("kavrin.sav"), 0u);
+}
+
+TEST_F(LeaveTest, TheFarewellsThirdSampleFollowsTheDraw) {
+  for (const auto& [draw, sample] :
+       {std::pair{0.5f, "woods"}, std::pair{0.99f, "glass"}}) {
+    FakePlatform platform;
+    Game g{platform};
+    auto scripted = std::make_unique<ScriptedRandom>(std::vector<float>{draw});
+    g.core.random = std::move(scripted);
+    EXPECT_THROW(farewell(g), EndProgram);
+    EXPECT_EQ(platform.samplesPlayed(),
+              (std::vector<std::string>{"hit", "golf", sample}));
+  }
+}
+
+TEST_F(LeaveTest, EscAndYAtAKeyWaitSaysFarewell) {
+  startRound();
+  typeKeys({keys::Esc, "y"});
+  useDraws();
+  EXPECT_TRUE(run());
+  EXPECT_TRUE(screenBlank());
+}
+
+TEST_F(LeaveTest, TheShellRunsInteractivelyAndTheGameGoesBackToItsDirectory) {
+  startRound();
+  const std::string home = fake.directory;
+  std::vector<RecordedCommand> shells;
+  fake.onCommand = [&](FakePlatform& platform, const RecordedCommand& command) {
+    if (command.mode != CommandMode::Interactive) return;
+    shells.push_back(command);
+    platform.clearRecordings();             // the tones after it, alone
+    platform.directory = "/tmp/elsewhere";  // wherever the user went
+  };
+  typeKeys({keys::Esc, "s"});
+  useDraws();
+  EXPECT_FALSE(run());  // the club prompt waits again: s is no club
+
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(shells[0].line,
+            "command /k prompt=Type exit to return to the golf game.$_$p$g");
+  EXPECT_EQ(fake.directory, home);
+  const int counts = toneTicksToCounts(2);
+  EXPECT_EQ(fake.tones(),
+            (std::vector<RecordedTone>{
+                {333, counts}, {444, counts}, {555, counts}, {666, counts}}));
+  EXPECT_EQ(text(1, 1, 20), " O K shelling to dos");
+  EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
+  EXPECT_EQ(game.round.menuShown, 1);
+}
+
+TEST_F(LeaveTest, AShellDirectoryThatHasGoneLeavesTheGameWhereItIs) {
+  startRound();
+  fake.missingDirectories.insert(fake.directory);
+  fake.onCommand = [](FakePlatform& platform, const RecordedCommand& command) {
+    if (command.mode == CommandMode::Interactive) platform.directory = "/tmp";
+  };
+  typeKeys({keys::Esc, "s", keys::Esc, "r"});
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(fake.directory, "/tmp");
+  EXPECT_EQ(text(25, 22, 31), statusLine);
+}
+
+}  // namespace
+}  // namespace golf::kavrin::testing
