@@ -63,9 +63,7 @@ void playRound(Game& game) {
 }  // namespace
 
 void runGame(Game& game) {
-  game.keyWait.hotKeys().clear();
   installHotKeys(game);
-  game.keyWait.onEachWait([&game] { game.round.recallActive = 0; });
   for (;;) {
     restartGame(game);
     try {
