@@ -2,6 +2,7 @@
 // lie, report, penalties and applause, until the ball reaches the green.
 #include "game/Shot.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,41 @@ TEST_F(ShotCycle, SlicedDriveReportsTheTrees) {
                " And Is 59 Yards Off Line In Trees");
   EXPECT_EQ(game.round.lie, Terrain::Trees);
   EXPECT_EQ(game.round.applausePending, 1);  // no fairway, no applause
+}
+
+TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f});
+  club("1", "w");
+  swingAt(75);
+  club("3", "w");
+  swingAt(67);  // into the lake: a penalty, three strokes
+  // The play-again answer, stood in for by the penalty's sample.
+  bool restarted = false;
+  fake.onCommand = [&restarted](FakePlatform&, const RecordedCommand& c) {
+    if (!restarted && c.line == "plany pen.wav > nul") {
+      restarted = true;
+      throw RestartGame{};
+    }
+  };
+  typeSetUp("Ann", "20", '2', '3');
+  EXPECT_FALSE(run());
+  ASSERT_TRUE(restarted);
+  // The title came again, then the set-up and the course choice.
+  const std::vector<std::string> samples = fake.samplesPlayed();
+  EXPECT_EQ(std::count(samples.begin(), samples.end(), "hit"), 2);
+  EXPECT_EQ(game.profile.playerName, " Ann    ");
+  EXPECT_EQ(game.profile.handicap, 20);
+  EXPECT_EQ(game.profile.problemArea, ProblemArea::PoorDistance);
+  EXPECT_EQ(game.round.courseNumber, 3);
+  EXPECT_EQ(game.round.holeNumber, 1);
+  EXPECT_EQ(game.round.totalPar, 5);
+  EXPECT_EQ(game.round.holeStrokes, 0);
+  EXPECT_EQ(game.round.penaltyTaken, 0);
+  EXPECT_EQ(game.round.recallF2, 1);
+  EXPECT_EQ(game.round.distanceToHole, 628);
+  EXPECT_EQ(game.core.samples.playerCommand, "plany");
+  expectTextAt(3, 1, "\xba     Distance 628 Yards   \xba");
 }
 
 // One shot played from a chosen spot, without the rest of the program.
