@@ -1,0 +1,144 @@
+// Measures the meters' note timing on the real clock: one rising and
+// falling swing-meter sweep and one rising and falling putt-meter sweep,
+// played through ToneOutput on the Linux platform (without a terminal; with
+// the audio device when there is one). For each sweep it prints the
+// measured and ideal length, the worst deviation of a single step and the
+// CPU time as a share of the wall time.
+//
+//   tone-bench [--silent]
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ConsoleScreen.h"
+#include "core/Keyboard.h"
+#include "core/ToneOutput.h"
+#include "platform/linux/LinuxPlatform.h"
+
+namespace {
+
+using golf::TimePoint;
+
+constexpr double countMs = 2048.0 * 1000.0 / 1193182.0;
+
+// The Linux platform, noting when each tone really started.
+class TimedPlatform : public golf::LinuxPlatform {
+ public:
+  using golf::LinuxPlatform::LinuxPlatform;
+  void startTone(int frequencyHz, int counts, TimePoint endsAt) override {
+    starts.push_back(now());
+    golf::LinuxPlatform::startTone(frequencyHz, counts, endsAt);
+  }
+  std::vector<TimePoint> starts;
+};
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double ms(TimePoint t) { return static_cast<double>(t.count()) / 1e6; }
+
+struct Sweep {
+  const char* name;
+  const char* prefix;
+  std::vector<int> notes;
+  int length;  // the "l" of the prefix
+};
+
+std::vector<int> upAndDown(int from, int to) {
+  std::vector<int> notes;
+  for (int n = from; n <= to; ++n) notes.push_back(n);
+  for (int n = to - 1; n >= from; --n) notes.push_back(n);
+  return notes;
+}
+
+// Counts of one step: a note's sound and gap, or a rest.
+int stepCounts(int note, int length) {
+  if (note == 0) return golf::restCounts(length, 120);
+  golf::NoteCounts counts = golf::noteCounts(length, 120);
+  return counts.sound + counts.gap;
+}
+
+// Plays the sweep; returns its deviation in counts.
+double run(TimedPlatform& platform, golf::Keyboard& keyboard,
+           golf::ToneOutput& tones, const Sweep& sweep) {
+  platform.starts.clear();
+  // Start from silence, as a meter does after its cue notes.
+  keyboard.waitUntil(platform.now() + std::chrono::milliseconds(100));
+
+  double cpu0 = cpuSeconds();
+  TimePoint wall0 = platform.now();
+  for (int note : sweep.notes) {
+    tones.playMusic(sweep.prefix + golf::numberText(static_cast<float>(note)));
+    // What the meter does after each note.
+    keyboard.keyPending();
+    keyboard.buttonLatch();
+  }
+  TimePoint wall1 = platform.now();
+  double cpu1 = cpuSeconds();
+
+  const std::vector<TimePoint>& starts = platform.starts;
+  if (starts.size() != sweep.notes.size()) {
+    std::printf("%s: %zu tones started for %zu notes\n", sweep.name,
+                starts.size(), sweep.notes.size());
+    return 1e9;
+  }
+  long idealCounts = 0;
+  double worstStepMs = 0.0;
+  for (std::size_t i = 0; i < sweep.notes.size(); ++i) {
+    int counts = stepCounts(sweep.notes[i], sweep.length);
+    idealCounts += counts;
+    if (i + 1 < sweep.notes.size()) {
+      double step = ms(starts[i + 1] - starts[i]);
+      worstStepMs = std::max(worstStepMs, std::fabs(step - counts * countMs));
+    }
+  }
+  // The last note has no successor: it is taken at its ideal length.
+  double lastCounts = stepCounts(sweep.notes.back(), sweep.length);
+  double measuredMs = ms(starts.back() - starts.front()) + lastCounts * countMs;
+  double idealMs = static_cast<double>(idealCounts) * countMs;
+  double deviationCounts = (measuredMs - idealMs) / countMs;
+  double cpuShare = (cpu1 - cpu0) / (ms(wall1 - wall0) / 1000.0) * 100.0;
+
+  std::printf("%s (%zu steps)\n", sweep.name, sweep.notes.size());
+  std::printf(
+      "  length: measured %.2f counts (%.2f ms), ideal %ld counts (%.2f ms)\n",
+      measuredMs / countMs, measuredMs, idealCounts, idealMs);
+  std::printf("  deviation: %+.3f counts; worst single step %.3f ms\n",
+              deviationCounts, worstStepMs);
+  std::printf("  CPU: %.2f %% of wall time\n", cpuShare);
+  return std::fabs(deviationCounts);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool silent = argc > 1 && std::strcmp(argv[1], "--silent") == 0;
+  golf::LinuxPlatformOptions options;
+  options.terminal = false;
+  options.audio = !silent;
+  TimedPlatform platform(options);
+  golf::Keyboard keyboard(platform);
+  golf::ToneOutput tones(platform, keyboard);
+  tones.resetMusicState();
+
+  std::printf("audio output: %s\n",
+              platform.audible() ? "audio device" : "silent (no audio device)");
+  const Sweep sweeps[] = {
+      {"swing meter sweep, l64n 25..75..25", "l64n", upAndDown(25, 75), 64},
+      {"putt meter sweep, l32n 0..80..0", "l32n", upAndDown(0, 80), 32},
+  };
+  double worst = 0.0;
+  for (const Sweep& sweep : sweeps) {
+    worst = std::max(worst, run(platform, keyboard, tones, sweep));
+  }
+  std::printf("worst sweep deviation: %.3f counts\n", worst);
+  return 0;
+}

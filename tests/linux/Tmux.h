@@ -1,0 +1,57 @@
+// A detached tmux server of its own for one test: a pane of a given size
+// running a command, read back with capture-pane and driven with
+// send-keys. Every wait polls the pane with a generous timeout, so a slow
+// machine only makes the tests slower.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace golf::testing {
+
+struct CommandResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string output;
+};
+// Runs a program (looked up on PATH) with its standard output captured.
+CommandResult runProgram(const std::vector<std::string>& arguments);
+// A word quoted for /bin/sh.
+std::string shellQuoted(const std::string& word);
+std::string probePath();
+
+class Tmux {
+ public:
+  static bool available();
+
+  // `command` is run by /bin/sh in the pane, in `directory` if given.
+  Tmux(int columns, int rows, const std::string& command,
+       const std::string& directory = "");
+  ~Tmux();
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // The pane's text, one string per row (with SGR escapes if asked).
+  std::vector<std::string> rows(bool escapes = false);
+  std::string screen();
+  // Row 1..n of the pane, without trailing blanks.
+  std::string row(int row);
+  std::string display(const std::string& format);
+
+  void sendKeys(const std::vector<std::string>& keys);
+  void sendText(const std::string& text);  // literally, no key names
+  void resize(int columns, int rows);
+
+  // Polls until `condition` holds; false after the timeout.
+  bool waitFor(const std::function<bool()>& condition,
+               std::chrono::seconds timeout = std::chrono::seconds(20));
+  bool waitForText(const std::string& text);
+  bool waitForRow(int row, const std::string& text);
+
+ private:
+  CommandResult tmux(std::vector<std::string> arguments);
+  std::string socket_;
+};
+
+}  // namespace golf::testing
