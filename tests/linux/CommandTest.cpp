@@ -257,7 +257,7 @@ TEST(CommandChildren, CommandsAreFoundOnPathThenBesideTheGame) {
   writeScript(dir.file("game/golf-both"), "echo both-beside >> " + out);
   writeScript(dir.file("path/golf-both"), "echo both-path >> " + out);
   ProbeRun run =
-      runHeadless(game, {"run-bg", "golf-only-beside > nul; golf-both > nul"},
+      runHeadless(game, {"run-bg", "golf-only-beside; golf-both > nul"},
                   {"PATH=" + dir.file("path") + ":/usr/bin:/bin"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(readText(out), "beside\nboth-path\n");
