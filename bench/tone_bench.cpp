@@ -92,12 +92,15 @@ double run(TimedPlatform& platform, golf::Keyboard& keyboard,
   }
   long idealCounts = 0;
   double worstStepMs = 0.0;
+  int lateSteps = 0;  // off by more than 0.5 ms
   for (std::size_t i = 0; i < sweep.notes.size(); ++i) {
     int counts = stepCounts(sweep.notes[i], sweep.length);
     idealCounts += counts;
     if (i + 1 < sweep.notes.size()) {
       double step = ms(starts[i + 1] - starts[i]);
-      worstStepMs = std::max(worstStepMs, std::fabs(step - counts * countMs));
+      double off = std::fabs(step - counts * countMs);
+      worstStepMs = std::max(worstStepMs, off);
+      if (off > 0.5) ++lateSteps;
     }
   }
   // The last note has no successor: it is taken at its ideal length.
@@ -111,8 +114,10 @@ double run(TimedPlatform& platform, golf::Keyboard& keyboard,
   std::printf(
       "  length: measured %.2f counts (%.2f ms), ideal %ld counts (%.2f ms)\n",
       measuredMs / countMs, measuredMs, idealCounts, idealMs);
-  std::printf("  deviation: %+.3f counts; worst single step %.3f ms\n",
-              deviationCounts, worstStepMs);
+  std::printf(
+      "  deviation: %+.3f counts; worst single step %.3f ms; steps off by "
+      "more than 0.5 ms: %d\n",
+      deviationCounts, worstStepMs, lateSteps);
   std::printf("  CPU: %.2f %% of wall time\n", cpuShare);
   return std::fabs(deviationCounts);
 }
@@ -129,6 +134,13 @@ int main(int argc, char** argv) {
   golf::ToneOutput tones(platform, keyboard);
   tones.resetMusicState();
 
+  if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+    char text[64] = {};
+    if (std::fgets(text, sizeof text, load) != nullptr) {
+      std::printf("load average: %s", text);
+    }
+    std::fclose(load);
+  }
   std::printf("audio output: %s\n",
               platform.audible() ? "audio device" : "silent (no audio device)");
   const Sweep sweeps[] = {

@@ -65,6 +65,13 @@ void install() {
   for (int s : endingSignals) sigaction(s, &action, nullptr);
   for (int s : crashSignals) sigaction(s, &action, nullptr);
 
+  // A file-size limit makes a write fail with an error the game reports,
+  // instead of killing it with the terminal left raw.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+
   struct sigaction resize {};
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = onWindowChange;

@@ -13,7 +13,6 @@ namespace golf {
 namespace {
 
 constexpr unsigned sampleRate = 48000;
-constexpr std::int16_t amplitude = 6000;
 // The audio clock is followed as long as it keeps within this of the
 // monotonic clock; beyond it (an underrun, a stall) it is set anew.
 constexpr std::chrono::milliseconds maxDrift{4};
@@ -61,7 +60,7 @@ void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
   if (!audible_) return;
   std::lock_guard lock(mutex_);
   previous_ = current_;
-  current_ = Tone{frequencyHz, startedAt, endsAt};
+  current_ = ToneSpan{frequencyHz, startedAt, endsAt};
 }
 
 void Speaker::release() {
@@ -79,28 +78,9 @@ void Speaker::resume() {
   changed_.notify_all();
 }
 
-void Speaker::fill(std::int16_t* frames, std::size_t count,
-                   TimePoint firstFrame, double frameSeconds) {
-  std::lock_guard lock(mutex_);
-  for (std::size_t i = 0; i < count; ++i) {
-    TimePoint at =
-        firstFrame + std::chrono::nanoseconds(static_cast<std::int64_t>(
-                         static_cast<double>(i) * frameSeconds * 1e9));
-    const Tone& tone = at >= current_.startedAt ? current_ : previous_;
-    if (tone.frequencyHz > 0 && at >= tone.startedAt && at < tone.endsAt) {
-      phase_ += tone.frequencyHz * frameSeconds;
-      if (phase_ >= 1.0) phase_ -= static_cast<int>(phase_);
-      frames[i] =
-          phase_ < 0.5 ? amplitude : static_cast<std::int16_t>(-amplitude);
-    } else {
-      frames[i] = 0;
-    }
-  }
-}
-
 void Speaker::run() {
   std::vector<std::int16_t> period;
-  double frameSeconds = 1.0;
+  std::unique_ptr<SquareWave> wave;
   TimePoint clock{0};  // the instant of the next frame on the audio clock
   for (;;) {
     {
@@ -125,18 +105,20 @@ void Speaker::run() {
         continue;
       }
     }
-    if (period.size() != pcm_->periodFrames()) {
+    if (!wave || period.size() != pcm_->periodFrames()) {
       period.assign(pcm_->periodFrames(), 0);
-      frameSeconds = 1.0 / pcm_->sampleRate();
+      wave = std::make_unique<SquareWave>(pcm_->sampleRate());
       clock = TimePoint{0};
     }
     // Frames are timed as if played now: the device's small buffer delays
     // every tone by the same few milliseconds, so lengths are exact.
     TimePoint now = monotonicNow();
     if (clock - now > maxDrift || now - clock > maxDrift) clock = now;
-    fill(period.data(), period.size(), clock, frameSeconds);
-    clock += std::chrono::nanoseconds(static_cast<std::int64_t>(
-        static_cast<double>(period.size()) * frameSeconds * 1e9));
+    {
+      std::lock_guard lock(mutex_);
+      wave->render(period.data(), period.size(), clock, current_, previous_);
+    }
+    clock += wave->frameTime(period.size());
     if (!pcm_->write(period.data(), period.size())) {
       pcm_.reset();
       std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/Platform.h"
+#include "platform/linux/SquareWave.h"
 
 namespace golf {
 
@@ -35,24 +36,16 @@ class Speaker {
   bool audible() const { return audible_; }
 
  private:
-  struct Tone {
-    int frequencyHz = 0;
-    TimePoint startedAt{0};
-    TimePoint endsAt{0};
-  };
   void run();
-  void fill(std::int16_t* frames, std::size_t count, TimePoint firstFrame,
-            double frameSeconds);
 
   bool audible_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  Tone current_;
-  Tone previous_;
+  ToneSpan current_;
+  ToneSpan previous_;
   bool stop_ = false;
   bool released_ = false;
   bool deviceOpen_ = false;
-  double phase_ = 0.0;
   std::unique_ptr<PcmOutput> pcm_;
   std::thread thread_;
 };
