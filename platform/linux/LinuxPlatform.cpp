@@ -77,13 +77,10 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
 LinuxPlatform::~LinuxPlatform() { finish(); }
 
 void LinuxPlatform::finish() {
-  if (!terminal_) return;
-  try {
-    terminal_->refresh();
-  } catch (const FatalError&) {
-    // The terminal has gone; there is nothing left to show.
-  }
-  terminal_->close();
+  // The game's screen is left for the user's own on the way out, so there
+  // is nothing more to draw (and a too small terminal must not hold the
+  // program up).
+  if (terminal_) terminal_->close();
 }
 
 bool LinuxPlatform::audible() const { return speaker_->audible(); }

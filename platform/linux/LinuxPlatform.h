@@ -33,7 +33,7 @@ class LinuxPlatform : public Platform {
   LinuxPlatform(const LinuxPlatform&) = delete;
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
-  // Shows the last cells and gives the terminal back as the user had it.
+  // Gives the terminal back as the user had it.
   void finish();
   // Whether tones are heard (false: silent, same timing).
   bool audible() const;
