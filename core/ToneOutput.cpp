@@ -112,11 +112,13 @@ TimePoint ToneOutput::startPart(int frequencyHz, int soundCounts,
   // Each note is a step: the leave key may be taken while waiting for it.
   const TimePoint queuedEnd = anchor_ + countsToTime(queuedCounts_);
   keyboard_.waitUntil(queuedEnd);
-  // Back to back with what is queued, unless that has ended more than a
-  // count ago (the program was busy, or the leave question ran): then the
-  // note starts now.
+  // Back to back with what is queued: a wake-up a few counts late (a busy
+  // machine) only shortens this note, so the sweep keeps its length. When
+  // the queue ended long ago (the leave question ran, a sample played), the
+  // note starts now instead.
+  constexpr std::int64_t catchUpCounts = 6;
   const TimePoint now = platform_.now();
-  if (now > queuedEnd + countsToTime(1)) {
+  if (now > queuedEnd + countsToTime(catchUpCounts)) {
     anchor_ = now;
     queuedCounts_ = 0;
   }
