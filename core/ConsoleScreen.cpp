@@ -238,4 +238,11 @@ void ConsoleScreen::tabTo(int column, OutputPath path) {
   syncDisplayCursor();
 }
 
+void eraseRows(ConsoleScreen& screen, int firstRow, int lastRow) {
+  for (int row = firstRow; row <= lastRow; ++row) {
+    screen.moveCursor(row, 1);
+    screen.spaces(78, OutputPath::Screen);
+  }
+}
+
 }  // namespace golf

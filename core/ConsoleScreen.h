@@ -94,6 +94,10 @@ class ConsoleScreen {
 
 // The number text of a value: a sign slot ("-" or a blank), then at most 7
 // significant digits in plain or exponent notation.
+// Rows `firstRow` to `lastRow` blanked from column 1 to 78 on the screen
+// path, the way the programs erase a part of their screen.
+void eraseRows(ConsoleScreen& screen, int firstRow, int lastRow);
+
 std::string numberText(float value);
 std::string repeatChar(int count, std::uint8_t character);
 std::string charText(std::uint8_t character);

@@ -10,13 +10,6 @@ namespace {
 
 constexpr const char* testSamples[] = {"aha", "golf", "woods", "splash"};
 
-void eraseTrialRows(ConsoleScreen& screen) {
-  screen.moveCursor(15, 1);
-  screen.spaces(78, OutputPath::Screen);
-  screen.moveCursor(16, 1);
-  screen.spaces(78, OutputPath::Screen);
-}
-
 void showPlayerMenu(ConsoleScreen& screen) {
   screen.moveCursor(8, 1);
   screen.streamLine(
@@ -67,7 +60,7 @@ void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
   }
   ConsoleScreen& screen = core.screen;
   for (;;) {
-    eraseTrialRows(screen);
+    eraseRows(screen, 15, 16);
     showPlayerMenu(screen);
     const KeyPress choice = rules.keyWait();
     const float number = choice.keyValue;

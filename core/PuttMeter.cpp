@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Core.h"
+#include "core/MeterSteps.h"
 #include "core/PuttingStrip.h"
 
 namespace golf {
@@ -13,16 +14,6 @@ namespace {
 
 constexpr int topNote = 80;
 
-// One step of the ladder: the note, then one look at the keyboard (any
-// key, taken raw) and one at the button latch. Both are looked at, so a
-// press of either is used up.
-bool meterStep(Core& core, int note) {
-  core.tones.playMusic("l32n" + numberText(static_cast<float>(note)));
-  const bool key = core.keyboard.readPending().has_value();
-  const bool button = core.keyboard.buttonLatch();
-  return key || button;
-}
-
 }  // namespace
 
 float puttMeter(Core& core) {
@@ -30,13 +21,13 @@ float puttMeter(Core& core) {
     // A stop ends the sweep after its note; a stop on the rest (note 0)
     // reads 0 and the meter goes on with the next sweep.
     for (int note = 0; note <= topNote; ++note) {
-      if (meterStep(core, note)) {
+      if (meterStep(core, "l32n", note)) {
         if (note != 0) return static_cast<float>(note);
         break;
       }
     }
     for (int note = topNote; note >= 0; --note) {
-      if (meterStep(core, note)) {
+      if (meterStep(core, "l32n", note)) {
         if (note != 0) return static_cast<float>(note);
         break;
       }
@@ -45,12 +36,7 @@ float puttMeter(Core& core) {
 }
 
 float runPuttMeter(Core& core) {
-  pauseFor(core, 0.4f);
-  for (int cue = 0; cue < 3; ++cue) {
-    core.tones.playMusic("o0l24a+");
-    pauseFor(core, 0.4f);
-  }
-  flushKeys(core);
+  playMeterCues(core);
   return puttMeter(core);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/Fanfare.h"
+
 namespace golf::kavrin {
 
 namespace {
@@ -91,11 +93,7 @@ void shellOut(Game& game) {
 }
 
 void farewell(Game& game) {
-  SamplePlayer& samples = game.core.samples;
-  samples.playSample("hit");
-  samples.playSample("golf");
-  const int k = static_cast<int>(std::floor(3 * game.core.random->next())) + 1;
-  samples.playSample(k == 1 ? "splash" : k == 2 ? "woods" : "glass");
+  playFanfare(game.core, Reseed::No);
   game.core.screen.clearScreen();
   throw EndProgram{};
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Core.h"
+#include "core/Fanfare.h"
 
 namespace golf::kavrin {
 
@@ -24,11 +25,7 @@ void showTitle(Game& game) {
   screen.streamLine(" kavrin");
 
   pauseFor(core, 2.5f);
-  core.samples.playSample("hit");
-  core.random->seedFromClock(core.platform);
-  core.samples.playSample("golf");
-  const int k = static_cast<int>(std::floor(3 * core.random->next())) + 1;
-  core.samples.playSample(k == 1 ? "splash" : k == 2 ? "woods" : "glass");
+  playFanfare(core, Reseed::AfterHit);
 
   screen.moveCursor(10, 22);
   screen.streamText(" Would You Like Instructions? <Y/N>");

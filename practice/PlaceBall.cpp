@@ -10,7 +10,7 @@ void placeBall(Practice& practice) {
   Core& core = practice.core;
   PracticeState& state = practice.state;
   core.random->seedFromClock(core.platform);
-  eraseRows(practice, 2, 24);
+  eraseRows(practice.core.screen, 2, 24);
   core.screen.moveCursor(3, 1);
   core.screen.streamLine(
       " Enter the number of feet away from the hole that you want to place "
@@ -25,7 +25,7 @@ void placeBall(Practice& practice) {
   state.strokes = -1;
   state.puttCount = 0;
 
-  eraseRows(practice, 2, 24);
+  eraseRows(practice.core.screen, 2, 24);
   state.ballSide = 1;
   state.ballColumn = 2;
   drawPuttingStrip(core);

@@ -53,7 +53,4 @@ KeyPress practiceKeyWait(Practice& practice);
 KeyPress askLeavePractice(Practice& practice);
 void practiceFanfare(Practice& practice);
 
-// 78 blanks from column 1 on each row, screen path.
-void eraseRows(Practice& practice, int firstRow, int lastRow);
-
 }  // namespace golf::tolvek

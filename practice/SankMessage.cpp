@@ -7,7 +7,7 @@ bool showSankMessage(Practice& practice) {
   PracticeState& state = practice.state;
   state.greenShown = 0;
   core.samples.playSample("sinkputt");
-  eraseRows(practice, 2, 10);
+  eraseRows(practice.core.screen, 2, 10);
   core.samples.playSample("woohoo");
   while (true) {
     try {

@@ -4,14 +4,6 @@
 
 namespace golf::tolvek {
 
-void eraseRows(Practice& practice, int firstRow, int lastRow) {
-  ConsoleScreen& screen = practice.core.screen;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    screen.moveCursor(row, 1);
-    screen.spaces(78, OutputPath::Screen);
-  }
-}
-
 namespace {
 
 // kavrin.cfg, or the choice by ear when it cannot be read.
@@ -27,7 +19,7 @@ void loadPlayerCommand(Practice& practice) {
                    .keyWait = [&practice] { return practiceKeyWait(practice); },
                    .acceptUpperCaseYes = false,
                });
-  eraseRows(practice, 2, 24);
+  eraseRows(practice.core.screen, 2, 24);
 }
 
 }  // namespace

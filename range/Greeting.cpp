@@ -1,22 +1,10 @@
-#include <cmath>
-
+#include "core/Fanfare.h"
 #include "range/Range.h"
 
 namespace golf::murzel {
 
 void playGreetingSounds(Range& range) {
-  Core& core = range.core;
-  core.samples.playSample("hit");
-  core.random->seedFromClock(core.platform);
-  core.samples.playSample("golf");
-  const float k = std::floor(core.random->next() * 3.0f) + 1.0f;
-  if (k == 1.0f) {
-    core.samples.playSample("splash");
-  } else if (k == 2.0f) {
-    core.samples.playSample("woods");
-  } else {
-    core.samples.playSample("glass");
-  }
+  playFanfare(range.core, Reseed::AfterHit);
 }
 
 }  // namespace golf::murzel

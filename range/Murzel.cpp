@@ -4,14 +4,6 @@
 
 namespace golf::murzel {
 
-void eraseRows(Range& range, int firstRow, int lastRow) {
-  ConsoleScreen& screen = range.core.screen;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    screen.moveCursor(row, 1);
-    screen.spaces(78, OutputPath::Screen);
-  }
-}
-
 namespace {
 
 // kavrin.cfg, or the choice by ear when it cannot be read. The range takes
@@ -27,7 +19,7 @@ void loadPlayerCommand(Range& range) {
                          .keyWait = [&range] { return rangeWaitKey(range); },
                          .acceptUpperCaseYes = true,
                      });
-  eraseRows(range, 2, 24);
+  eraseRows(range.core.screen, 2, 24);
 }
 
 }  // namespace

@@ -47,7 +47,4 @@ void redrawRangeClubBag(Range& range);
 void askExitRange(Range& range);
 void playGreetingSounds(Range& range);
 
-// 78 blanks from column 1 on each row, screen path.
-void eraseRows(Range& range, int firstRow, int lastRow);
-
 }  // namespace golf::murzel

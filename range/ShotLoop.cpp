@@ -75,7 +75,7 @@ void playRangeShot(Range& range) {
   RangeState& state = range.state;
   state.rangeContext = contextChoosingClub;
   core.random->seedFromClock(core.platform);
-  eraseRows(range, 2, 24);
+  eraseRows(range.core.screen, 2, 24);
   writeClubBag(core, "", false, OutputPath::Screen);
   state.club = chooseRangeClub(range);
 
