@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -150,6 +151,14 @@ int main(int argc, char** argv) {
   double worst = 0.0;
   for (const Sweep& sweep : sweeps) {
     worst = std::max(worst, run(platform, keyboard, tones, sweep));
+  }
+  // A key wait blocks in the same platform wait as a pause: one second of
+  // waiting must cost no measurable CPU.
+  {
+    const double cpuBefore = cpuSeconds();
+    keyboard.waitUntil(platform.now() + std::chrono::seconds(1));
+    std::printf("waiting 1 s for a key: CPU %.3f ms\n",
+                (cpuSeconds() - cpuBefore) * 1000.0);
   }
   std::printf("worst sweep deviation: %.3f counts\n", worst);
   return 0;
