@@ -92,7 +92,7 @@ std::vector<std::string> childEnvironment(
   return out;
 }
 
-int runChild(const ChildSpec& spec) {
+int runChild(const ChildCommand& child) {
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attributes);
@@ -108,37 +108,37 @@ int runChild(const ChildSpec& spec) {
     sigaddset(&defaults, s);
   }
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (spec.background) flags |= POSIX_SPAWN_SETSID;
+  if (child.background) flags |= POSIX_SPAWN_SETSID;
   posix_spawnattr_setflags(&attributes, flags);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
 
-  if (spec.background) {
+  if (child.background) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                      O_RDONLY, 0);
   }
-  if (spec.background || spec.discardOutput) {
+  if (child.background || child.discardOutput) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
                                      O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
 
-  std::vector<char*> argv = pointers(spec.arguments);
-  std::vector<char*> envp = pointers(spec.environment);
+  std::vector<char*> argv = pointers(child.arguments);
+  std::vector<char*> envp = pointers(child.environment);
   std::optional<InterruptsIgnored> interrupts;
-  if (!spec.background) interrupts.emplace();
+  if (!child.background) interrupts.emplace();
 
   pid_t pid = 0;
-  bool searchPath = spec.program.find('/') == std::string::npos;
-  int error = searchPath ? posix_spawnp(&pid, spec.program.c_str(), &actions,
+  bool searchPath = child.program.find('/') == std::string::npos;
+  int error = searchPath ? posix_spawnp(&pid, child.program.c_str(), &actions,
                                         &attributes, argv.data(), envp.data())
-                         : posix_spawn(&pid, spec.program.c_str(), &actions,
+                         : posix_spawn(&pid, child.program.c_str(), &actions,
                                        &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
 
-  if (spec.background) signal_guard::setChildGroup(pid);
+  if (child.background) signal_guard::setChildGroup(pid);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -11,7 +11,7 @@
 
 namespace golf {
 
-struct ChildSpec {
+struct ChildCommand {
   std::string program;                 // a path, or a name looked up on PATH
   std::vector<std::string> arguments;  // argv, argv[0] first
   std::vector<std::string> environment;
@@ -21,7 +21,7 @@ struct ChildSpec {
 
 // Runs the child and waits for it. 0 when it ran (whatever its exit
 // status), otherwise the errno of the failed start.
-int runChild(const ChildSpec& spec);
+int runChild(const ChildCommand& child);
 
 // The environment for a child: this process's, with `extra` ("NAME=value")
 // replacing or adding entries and the directory of this program's own

@@ -175,23 +175,23 @@ void LinuxPlatform::runCommand(const std::string& line, CommandMode mode) {
 
 void LinuxPlatform::runInterpreter(const std::string& text, CommandMode mode,
                                    bool discardOutput) {
-  ChildSpec spec;
-  spec.program = options_.interpreter;
-  spec.arguments = {options_.interpreter, "-c", text};
-  spec.environment = childEnvironment({});
-  spec.background = mode == CommandMode::Background;
-  spec.discardOutput = discardOutput;
+  ChildCommand child;
+  child.program = options_.interpreter;
+  child.arguments = {options_.interpreter, "-c", text};
+  child.environment = childEnvironment({});
+  child.background = mode == CommandMode::Background;
+  child.discardOutput = discardOutput;
 
   AudioReleased audio(speaker_.get());
   int error = 0;
-  if (terminal_ && !spec.background) {
+  if (terminal_ && !child.background) {
     terminal_->handOver();
-    error = runChild(spec);
+    error = runChild(child);
     terminal_->takeBack();
   } else {
     // What was drawn before a sample plays is on the screen while it plays.
     if (terminal_) terminal_->refresh();
-    error = runChild(spec);
+    error = runChild(child);
   }
   if (error != 0) {
     throw FatalError("cannot start the command interpreter " +
@@ -218,12 +218,12 @@ void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
   for (const std::string& candidate : candidates) {
     command_line::ShellStart start =
         command_line::shellStart(candidate, prompt);
-    ChildSpec spec;
-    spec.program = candidate;
-    spec.arguments = start.arguments;
-    spec.environment = childEnvironment(start.environment);
-    spec.background = mode == CommandMode::Background;
-    error = runChild(spec);
+    ChildCommand child;
+    child.program = candidate;
+    child.arguments = start.arguments;
+    child.environment = childEnvironment(start.environment);
+    child.background = mode == CommandMode::Background;
+    error = runChild(child);
     if (error == 0) break;
     failed = candidate;
   }
