@@ -47,21 +47,6 @@ Outcome runShell(const std::string& command) {
   return outcome;
 }
 
-namespace {
-std::string fromEnvironment(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-}  // namespace
-
-std::string binDir() { return fromEnvironment("GOLF_BIN_DIR", "bin"); }
-std::string sourceDir() {
-  // This file lies in tests/assets/ of the repository.
-  static const std::string here =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  return fromEnvironment("GOLF_SOURCE_DIR", here.c_str());
-}
-
 TempDir::TempDir() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "golf-assets-XXXXXX").string();

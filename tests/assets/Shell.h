@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Paths.h"
+
 namespace golf::testing {
 
 struct Outcome {
@@ -19,9 +21,6 @@ Outcome runShell(const std::string& command);
 
 // The text quoted for the shell.
 std::string quoted(const std::string& text);
-
-std::string binDir();     // where the build put the programs
-std::string sourceDir();  // the repository
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "Tmux.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "support/Tmux.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Tmux.h"
+#include "support/Tmux.h"
 
 namespace golf::testing {
 namespace {

@@ -1,13 +1,15 @@
-#include "Tmux.h"
+#include "support/Tmux.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <utility>
+
+#include "support/Paths.h"
 
 extern char** environ;
 
@@ -58,14 +60,24 @@ std::string shellQuoted(const std::string& word) {
   return out + "'";
 }
 
-std::string probePath() {
-  // Built beside this test program when GOLF_BIN_DIR does not say.
-  const char* dir = std::getenv("GOLF_BIN_DIR");
-  if (dir != nullptr) return std::string(dir) + "/platform-probe";
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.rfind('/') + 1) + "platform-probe";
+std::string probePath() { return binDir() + "/platform-probe"; }
+
+std::u32string decoded(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead >= 0xF0   ? 3
+                      : lead >= 0xE0 ? 2
+                      : lead >= 0xC0 ? 1
+                                     : 0;
+    char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) {
+      point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    out += point;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
 }
 
 bool Tmux::available() {
@@ -75,8 +87,8 @@ bool Tmux::available() {
 Tmux::Tmux(int columns, int rows, const std::string& command,
            const std::string& directory) {
   static std::atomic<int> serial{0};
-  socket_ = "golf-linux-test-" + std::to_string(getpid()) + "-" +
-            std::to_string(serial++);
+  socket_ =
+      "golf-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   std::vector<std::string> arguments = {
       "new-session",        "-d", "-x", std::to_string(columns), "-y",
       std::to_string(rows), "-s", "t"};
@@ -102,6 +114,7 @@ std::vector<std::string> Tmux::rows(bool escapes) {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "t"};
   if (escapes) arguments.push_back("-e");
   std::string text = tmux(arguments).output;
+  if (watcher_) watcher_(text);
   std::vector<std::string> out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) out.push_back(line);
@@ -126,6 +139,20 @@ std::string Tmux::display(const std::string& format) {
   std::string out = tmux({"display-message", "-p", "-t", "t", format}).output;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+std::u32string Tmux::cells(int rowNumber, int column, std::size_t length) {
+  std::vector<std::string> all = rows();
+  if (rowNumber < 1 || rowNumber > static_cast<int>(all.size()) || column < 1)
+    return {};
+  std::u32string line = decoded(all[static_cast<std::size_t>(rowNumber - 1)]);
+  const std::size_t from = static_cast<std::size_t>(column - 1);
+  if (line.size() < from + length) line.resize(from + length, U' ');
+  return line.substr(from, length);
+}
+
+void Tmux::watch(std::function<void(const std::string&)> watcher) {
+  watcher_ = std::move(watcher);
 }
 
 void Tmux::sendKeys(const std::vector<std::string>& keys) {
@@ -159,6 +186,21 @@ bool Tmux::waitForText(const std::string& text) {
 
 bool Tmux::waitForRow(int rowNumber, const std::string& text) {
   return waitFor([&] { return row(rowNumber) == text; });
+}
+
+bool Tmux::waitForCells(int rowNumber, int column, const std::u32string& text,
+                        std::chrono::seconds timeout) {
+  return waitFor([&] { return cells(rowNumber, column, text.size()) == text; },
+                 timeout);
+}
+
+bool Tmux::sendUntil(const std::vector<std::string>& keys,
+                     const std::function<bool()>& next, int attempts) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    sendKeys(keys);
+    if (waitFor(next, std::chrono::seconds(10))) return true;
+  }
+  return false;
 }
 
 }  // namespace golf::testing

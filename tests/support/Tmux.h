@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ struct CommandResult {
 CommandResult runProgram(const std::vector<std::string>& arguments);
 // A word quoted for /bin/sh.
 std::string shellQuoted(const std::string& word);
+// The Linux platform's test program, in the build's bin directory.
 std::string probePath();
+// UTF-8 text as code points, one per character cell of the pane.
+std::u32string decoded(const std::string& utf8);
 
 class Tmux {
  public:
@@ -38,6 +42,11 @@ class Tmux {
   // Row 1..n of the pane, without trailing blanks.
   std::string row(int row);
   std::string display(const std::string& format);
+  // `length` cells of row 1..n from column 1..m, blanks past the line's end.
+  std::u32string cells(int row, int column, std::size_t length);
+  // Called with the pane's text on every capture, so that a test can watch
+  // for what must never be shown.
+  void watch(std::function<void(const std::string& screen)> watcher);
 
   void sendKeys(const std::vector<std::string>& keys);
   void sendText(const std::string& text);  // literally, no key names
@@ -48,10 +57,19 @@ class Tmux {
                std::chrono::seconds timeout = std::chrono::seconds(20));
   bool waitForText(const std::string& text);
   bool waitForRow(int row, const std::string& text);
+  // Until the cells from `row`, `column` on show `text`.
+  bool waitForCells(int row, int column, const std::u32string& text,
+                    std::chrono::seconds timeout = std::chrono::seconds(20));
+  // Sends `keys` and waits for `next`; a key that a program's type-ahead
+  // flush dropped (typed in the instant between a prompt and its wait) is
+  // sent again, after long enough that the first one is surely lost.
+  bool sendUntil(const std::vector<std::string>& keys,
+                 const std::function<bool()>& next, int attempts = 3);
 
  private:
   CommandResult tmux(std::vector<std::string> arguments);
   std::string socket_;
+  std::function<void(const std::string&)> watcher_;
 };
 
 }  // namespace golf::testing
