@@ -1,0 +1,210 @@
+#include "acceptance/Installation.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/Paths.h"
+
+namespace golf::acceptance {
+
+using golf::testing::binDir;
+using golf::testing::shellQuoted;
+using golf::testing::sourceDir;
+using namespace std::chrono_literals;
+
+ScratchDir::ScratchDir(const std::string& name) {
+  std::string pattern =
+      (fs::temp_directory_path() / ("golf-" + name + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a temporary directory");
+  }
+  // The programs see the directory by its real name.
+  path_ = fs::canonical(pattern);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+const std::vector<std::string>& sampleNames() {
+  static const std::vector<std::string> names = {
+      "aha",    "clap",    "doh",   "fh",      "fun", "glass", "golf",
+      "hit",    "hitputt", "nice",  "ohmygod", "pen", "sand",  "sinkputt",
+      "splash", "swing",   "woods", "woohoo",  "wow"};
+  return names;
+}
+
+bool showsChildText(const std::string& screen) {
+  for (const char* text : {"RECORDER-NOISE", "wplay:", "not found"}) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Notes its name and arguments, says something on every output it has,
+// and ends. The game must wait for it and must show none of its text.
+std::string recorderScript(const fs::path& log, const fs::path& busy) {
+  return "#!/bin/sh\n"
+         "line=\"$(basename \"$0\") $*\"\n"
+         "for last; do :; done\n"
+         "[ -f \"$last\" ] || line=\"$line (no such file here)\"\n"
+         "mkdir " +
+         shellQuoted(busy.string()) +
+         " 2>/dev/null || line=\"$line (while another played)\"\n"
+         "echo RECORDER-NOISE\n"
+         "echo RECORDER-NOISE >&2\n"
+         "echo RECORDER-NOISE 2>/dev/null >/dev/tty\n"
+         "sleep 0.05\n"
+         "printf '%s\\n' \"$line\" >> " +
+         shellQuoted(log.string()) +
+         "\n"
+         "rmdir " +
+         shellQuoted(busy.string()) +
+         " 2>/dev/null\n"
+         "exit 0\n";
+}
+
+}  // namespace
+
+Installation::Installation()
+    : root_("acceptance"),
+      game_(root_.path() / "game"),
+      bin_(root_.path() / "bin"),
+      log_(root_.path() / "played.log"),
+      pidFile_(root_.path() / "program.pid") {
+  fs::create_directories(game_);
+  fs::create_directories(bin_);
+  const fs::path assets = fs::path(sourceDir()) / "assets";
+  for (const std::string& name : sampleNames()) {
+    fs::copy_file(assets / "samples" / (name + ".wav"),
+                  game_ / (name + ".wav"));
+  }
+  fs::copy_file(assets / "kavrin.txt", game_ / "kavrin.txt");
+
+  writeFile(bin_ / "wplay", recorderScript(log_, root_.path() / "playing"));
+  fs::permissions(bin_ / "wplay", fs::perms::owner_all);
+  fs::create_symlink("wplay", bin_ / "plany");
+  fs::create_symlink("wplay", bin_ / "nusound");
+
+  pane_.emplace(80, 25,
+                "env PATH=" + shellQuoted(bin_.string()) +
+                    ":\"$PATH\" ENV=/dev/null PS1='$ ' /bin/dash",
+                game_.string());
+  pane_->watch([this](const std::string& screen) {
+    if (leak_.empty() && showsChildText(screen)) leak_ = screen;
+  });
+  if (!pane_->waitForRow(1, "$")) {
+    throw std::runtime_error("the shell in the pane did not start");
+  }
+}
+
+void Installation::writeConfig(const std::string& bytes) {
+  writeFile(game_ / "kavrin.cfg", bytes);
+}
+
+std::string Installation::config() const {
+  return readFile(game_ / "kavrin.cfg");
+}
+
+void Installation::start(const std::string& program) {
+  const std::string exec = "echo $$ > " + shellQuoted(pidFile_.string()) +
+                           "; exec " + shellQuoted(binDir() + "/" + program);
+  pane_->sendText("sh -c " + shellQuoted(exec) + "; echo exit-status=$?");
+  pane_->sendKeys({"Enter"});
+}
+
+std::string Installation::pid() const {
+  std::string text = readFile(pidFile_);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+bool Installation::waitForExit(int status) {
+  const std::string shown = "\nexit-status=" + std::to_string(status) + "\n";
+  return pane_->waitFor(
+      [&] { return pane_->screen().find(shown) != std::string::npos; });
+}
+
+std::vector<std::string> Installation::played() const {
+  std::vector<std::string> lines;
+  std::istringstream in(readFile(log_));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Installation::samples() const {
+  std::vector<std::string> names;
+  for (const std::string& line : played()) {
+    std::string name = line.substr(line.rfind(' ') + 1);
+    if (name.ends_with(".wav")) name.resize(name.size() - 4);
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool Installation::waitForSamples(std::size_t count) {
+  return pane_->waitFor([&] { return played().size() >= count; });
+}
+
+void expectTerminalSane(Tmux& pane) {
+  pane.sendText(
+      "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
+      "-e -icanon -e -echo)");
+  pane.sendKeys({"Enter"});
+  EXPECT_TRUE(pane.waitForText("\nmodes: icanon echo\n")) << pane.screen();
+  EXPECT_EQ(pane.display("#{alternate_on}"), "0");
+  EXPECT_EQ(pane.display("#{cursor_flag}"), "1");
+}
+
+bool stopMeter(Tmux& pane, const std::function<bool()>& struck,
+               const std::function<bool()>& voided) {
+  // The cues before the meter take about 1.7 s.
+  std::this_thread::sleep_for(2s);
+  for (int press = 0; press < 8; ++press) {
+    pane.sendKeys({"Space"});
+    pane.waitFor([&] { return struck() || voided(); }, 5s);
+    // The sample of a struck ball is played before anything is redrawn.
+    if (struck()) return true;
+    if (voided()) return false;
+  }
+  return struck();
+}
+
+void AtTheTerminal::SetUp() {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  installation_.emplace();
+}
+
+void AtTheTerminal::TearDown() {
+  if (!installation_) return;
+  EXPECT_EQ(installation_->leak(), "")
+      << "a child process's text reached the screen";
+  installation_.reset();
+}
+
+bool AtTheTerminal::answer(const std::string& key, int row, int column,
+                           const std::u32string& next) {
+  return pane().sendUntil(
+      {key}, [&] { return pane().cells(row, column, next.size()) == next; });
+}
+
+}  // namespace golf::acceptance
