@@ -198,6 +198,11 @@ void AtTheTerminal::TearDown() {
   if (!installation_) return;
   EXPECT_EQ(installation_->leak(), "")
       << "a child process's text reached the screen";
+  // Each sample was found in the game directory and played to its end
+  // before the next one began.
+  for (const std::string& line : installation_->played()) {
+    EXPECT_EQ(line.find('('), std::string::npos) << line;
+  }
   installation_.reset();
 }
 

@@ -224,9 +224,6 @@ TEST_F(Kavrin, FromTheFirstStartToTheFirstTeeAFewShotsAndTheFarewell) {
                            "Bag Of Clubs", "Press y to exit", "│", "║"}) {
     EXPECT_EQ(screen.find(text), std::string::npos) << text << "\n" << screen;
   }
-  for (const std::string& line : installation().played()) {
-    EXPECT_EQ(line.find('('), std::string::npos) << line;
-  }
   expectTerminalSane(pane());
 }
 

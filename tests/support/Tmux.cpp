@@ -100,9 +100,14 @@ Tmux::Tmux(int columns, int rows, const std::string& command,
   tmux(arguments);
   // The pane keeps what the command left after it ends.
   tmux({"set-option", "-t", "t", "remain-on-exit", "on"});
+  socketPath_ = display("#{socket_path}");
 }
 
-Tmux::~Tmux() { tmux({"kill-server"}); }
+Tmux::~Tmux() {
+  tmux({"kill-server"});
+  // The server leaves its socket behind.
+  if (!socketPath_.empty()) unlink(socketPath_.c_str());
+}
 
 CommandResult Tmux::tmux(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(),

@@ -69,6 +69,7 @@ class Tmux {
  private:
   CommandResult tmux(std::vector<std::string> arguments);
   std::string socket_;
+  std::string socketPath_;
   std::function<void(const std::string&)> watcher_;
 };
 
