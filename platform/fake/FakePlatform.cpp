@@ -79,6 +79,12 @@ std::string FakePlatform::rowText(int row) const {
   return textAt(row, 1, screenColumns);
 }
 
+std::string FakePlatform::trimmedRow(int row) const {
+  std::string line = rowText(row);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
 std::string FakePlatform::textAt(int row, int column, int length) const {
   std::string text;
   for (int i = 0; i < length; ++i) {

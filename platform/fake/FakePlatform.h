@@ -70,6 +70,8 @@ class FakePlatform : public Platform {
   Cell cell(int row, int column) const { return cellAt(row, column); }
   // The 80 characters of a row, as code-page-437 bytes.
   std::string rowText(int row) const;
+  // The row without its trailing blanks.
+  std::string trimmedRow(int row) const;
   // `length` characters of a row from a column.
   std::string textAt(int row, int column, int length) const;
   int cursorRow() const { return cursorRow_; }

@@ -106,12 +106,7 @@ class GameHarness : public ::testing::Test {
     EXPECT_EQ(text(r, column, static_cast<int>(expected.size())), expected)
         << "row " << r << ", column " << column;
   }
-  // The row with its trailing blanks cut off.
-  std::string trimmedRow(int r) const {
-    std::string line = fake.rowText(r);
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-  }
+  std::string trimmedRow(int r) const { return fake.trimmedRow(r); }
 
   FakePlatform fake;
   Game game{fake};

@@ -79,11 +79,7 @@ class PracticeHarness : public ::testing::Test {
   std::string text(int row, int column, int length) const {
     return fake.textAt(row, column, length);
   }
-  std::string trimmedRow(int row) const {
-    std::string line = fake.rowText(row);
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-  }
+  std::string trimmedRow(int row) const { return fake.trimmedRow(row); }
   // The column of row 22 that holds the ball (character 2), or 0.
   int ballColumn() const {
     const std::string row = fake.rowText(22);

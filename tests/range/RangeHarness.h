@@ -60,12 +60,7 @@ class RangeHarness : public ::testing::Test {
   std::string text(int row, int column, int length) const {
     return fake.textAt(row, column, length);
   }
-  // A row without its trailing blanks.
-  std::string trimmedRow(int row) const {
-    std::string line = fake.rowText(row);
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-  }
+  std::string trimmedRow(int row) const { return fake.trimmedRow(row); }
   std::string shotLine() const { return trimmedRow(3); }
 
   golf::testing::WipingPlatform fake;
