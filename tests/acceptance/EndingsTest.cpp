@@ -2,6 +2,7 @@
 // terminal back as it found it, whichever program and whichever prompt.
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 
 #include "acceptance/Installation.h"
@@ -16,6 +17,8 @@ struct Waiting {
   int row, column;
   const char32_t* prompt;
 };
+// Test names and failure messages show the case's name.
+void PrintTo(const Waiting& w, std::ostream* out) { *out << w.name; }
 
 class Terminated : public AtTheTerminal,
                    public ::testing::WithParamInterface<Waiting> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,8 @@ struct EndCase {
   std::string how;  // a kill signal name, or "C-c" typed
   int status;
 };
+// Test names and failure messages show the case's name.
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalRestore : public ::testing::TestWithParam<EndCase> {};
 
