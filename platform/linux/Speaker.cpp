@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -22,6 +23,17 @@ TimePoint monotonicNow() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return std::chrono::seconds(now.tv_sec) +
          std::chrono::nanoseconds(now.tv_nsec);
+}
+
+void sleepUntil(TimePoint instant) {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(instant);
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(seconds.count());
+  until.tv_nsec = static_cast<long>((instant - seconds).count());
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) ==
+         EINTR) {
+  }
 }
 
 }  // namespace
@@ -61,6 +73,7 @@ void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
   std::lock_guard lock(mutex_);
   previous_ = current_;
   current_ = ToneSpan{frequencyHz, startedAt, endsAt};
+  changed_.notify_all();
 }
 
 void Speaker::release() {
@@ -113,6 +126,14 @@ void Speaker::run() {
     // Frames are timed as if played now: the device's small buffer delays
     // every tone by the same few milliseconds, so lengths are exact.
     TimePoint now = monotonicNow();
+    // A device that takes frames faster than it plays them (some ALSA
+    // plugins never block) must not make this thread spin: keep at most one
+    // period ahead of the clock.
+    const TimePoint periodTime = wave->frameTime(period.size());
+    if (clock - now > periodTime) {
+      sleepUntil(clock - periodTime);
+      now = monotonicNow();
+    }
     if (clock - now > maxDrift || now - clock > maxDrift) clock = now;
     {
       std::lock_guard lock(mutex_);
@@ -124,6 +145,16 @@ void Speaker::run() {
       std::lock_guard lock(mutex_);
       deviceOpen_ = false;
       released_ = true;
+      continue;
+    }
+    // Nothing sounds and nothing is due: wait for the next tone instead of
+    // playing silence, so that a game waiting for a key costs no CPU. The
+    // device runs dry meanwhile and the next write starts it again.
+    std::unique_lock lock(mutex_);
+    if (current_.endsAt <= clock && previous_.endsAt <= clock) {
+      changed_.wait(lock, [this] {
+        return stop_ || released_ || current_.endsAt > monotonicNow();
+      });
     }
   }
 }
