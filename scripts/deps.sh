@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build and the tests need are there.
-# As root it installs what is missing; otherwise it names the packages and
-# stops.
+# Makes sure the Debian packages the build needs are there (`deps.sh play`)
+# or the build and the tests (`deps.sh test`, the default). As root it
+# installs what is missing; otherwise it names the packages and stops.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
-  libgtest-dev googletest tmux)
+packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev)
+if [ "${1:-test}" = test ]; then
+  packages+=(libgtest-dev googletest tmux)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
