@@ -58,7 +58,9 @@ bool writeRecordLines(Game& game, const CourseRecords& records) {
   screen.streamText(" on");
   screen.streamText(" ");
   screen.streamLine(record.dateText);
-  return !stands;
+  // Any record but none at all holds against a higher round, even one whose
+  // text reads below zero (shown as " was", yet not to be beaten).
+  return !(best != 0 && best < total);
 }
 
 CourseRecords readRecordsAndWriteLines(Game& game, bool& newRecord) {

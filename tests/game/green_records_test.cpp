@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         StandingCase{" 70", 80, " The record for this course is  70 strokes or",
                      " 2  under par", false},
         StandingCase{" 72", 80, " The record for this course is  72 strokes or",
-                     " par", false}));
+                     " par", false},
+        // A record below zero reads " was" but is never beaten.
+        StandingCase{"-5", 80, " The record for this course was -5 strokes or",
+                     " 77  under par", false}));
 
 TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
   installHotKeys(game);
