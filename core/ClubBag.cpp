@@ -1,5 +1,6 @@
 #include "core/ClubBag.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Core.h"
@@ -92,8 +93,10 @@ ClubAttempt askClub(Core& core, const ClubDialogueRules& rules) {
     screen.writeText(" IRON");
     attempt.club = {ClubKind::Iron, number, number + 9.5f};
   } else if (!isNumber && second.keyLower == "w") {
+    // Over the echoed "p". A recall during the second key may have left the
+    // cursor at column 1, where there is no column to its left.
     const ConsoleScreen::Cursors at = screen.cursors();
-    screen.moveCursor(at.row, at.column - 1);
+    screen.moveCursor(at.row, std::max(at.column - 1, 1));
     screen.writeText("PITCHING WEDGE");
     attempt.club = {ClubKind::PitchingWedge, 0, 20.0f};
   } else {

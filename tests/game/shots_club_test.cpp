@@ -4,6 +4,7 @@
 
 #include "GameHarness.h"
 #include "game/ClubChoice.h"
+#include "game/HotKeys.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -103,6 +104,32 @@ TEST_F(ClubDialogue, BagPanelAndPrompt) {
   expectTextAt(14, 4, " Choose Your Club.              ");
   expectTextAt(15, 5, "1-9 For Irons, 1-4 For Woods,");
   expectTextAt(16, 5, "Or PW For Pitching Wedge.");
+}
+
+TEST_F(ClubDialogue, PitchingWedgeAfterARecallAtTheSecondKey) {
+  // The recalled view leaves the cursor at column 1: the wedge is written
+  // there, the dialogue goes on and the club is chosen.
+  struct Case {
+    std::string recallKey;
+    int recallF2;
+    int row;
+  };
+  for (const Case& c : {Case{keys::F1, 1, 17}, Case{keys::F2, 2, 2}}) {
+    FakePlatform platform;
+    Game fresh(platform);
+    installHotKeys(fresh);
+    readTerrainNames(fresh);
+    fresh.round.lie = Terrain::Fairway;
+    fresh.round.recallF2 = c.recallF2;
+    fresh.profile.playerName = " Bob    ";
+    showClubBag(fresh);
+    platform.typeKeys({"p", c.recallKey, "w"});
+    const ClubChoice club = chooseClub(fresh);
+    EXPECT_EQ(club.kind, ClubKind::PitchingWedge) << c.row;
+    EXPECT_EQ(club.clubValue, 20.0f) << c.row;
+    EXPECT_EQ(platform.textAt(c.row, 1, 14), "PITCHING WEDGE") << c.row;
+    EXPECT_TRUE(platform.scriptDone());
+  }
 }
 
 }  // namespace
