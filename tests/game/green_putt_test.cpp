@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/Core.h"
+#include "core/PuttMeter.h"
 #include "green_play.h"
 
 namespace golf::kavrin::testing {
@@ -194,6 +196,31 @@ TEST_F(PuttTest, AKeyDuringTheCuesDoesNotStopTheMeter) {
   EXPECT_FALSE(run());
   EXPECT_EQ(trimmedRow(7), " putt went  3 feet");
   EXPECT_EQ(game.round.meterStop, 5);
+}
+
+// The meter alone, without its cues: the notes it plays and where it stops.
+class PuttMeterTest : public ::testing::Test {
+ protected:
+  FakePlatform platform;
+  Core core{platform};
+};
+
+TEST_F(PuttMeterTest, TheJoystickButtonStopsItToo) {
+  platform.buttonDuringNote(12);
+  EXPECT_EQ(puttMeter(core), 12);
+}
+
+// A key already there at the rest that opens the rise stops the meter on
+// note 0, which is no stop: the rise ends at once and the fall begins at
+// the top.
+TEST_F(PuttMeterTest, AStopOnTheOpeningRestEndsTheRiseAndTheFallGoesOn) {
+  platform.keyAt(0, "x");
+  platform.keyDuringNote(3, " ");
+  EXPECT_EQ(puttMeter(core), 78);
+  const auto& tones = platform.tones();
+  ASSERT_EQ(tones.size(), 4u);
+  EXPECT_EQ(tones[0].frequencyHz, 0);                     // the rest
+  EXPECT_GT(tones[1].frequencyHz, tones[3].frequencyHz);  // falling
 }
 
 }  // namespace
