@@ -159,6 +159,64 @@ TEST_F(HolePictureTest, Course1Hole9OutOfBoundsLeftRoughRight) {
   });
 }
 
+TEST_F(HolePictureTest, Course2Hole11RoughBothSidesInTwoShades) {
+  draw(2, 11);  // G = 8: light shade on the left, medium on the right
+  expectPicture({
+      "a-------------------------------------b",  // 1
+      "|                                     |",  // 2
+      "|                                     |",  // 3
+      "|                                     |",  // 4
+      "|                #####                |",  // 5
+      "|                #####                |",  // 6
+      "|            ::::      ;;;;           |",  // 7
+      "|           ::::        ;;;;          |",  // 8
+      "|         :::::         ;;;;;         |",  // 9
+      "|         :::::         ;;;;;         |",  // 10
+      "|         :::::         ;;;;;         |",  // 11
+      "|         :::::         ;;;;;         |",  // 12
+      "|         :::::         ;;;;;         |",  // 13
+      "|         :::::         ;;;;;         |",  // 14
+      "|         :::::         ;;;;;         |",  // 15
+      "|         :::::         ;;;;;         |",  // 16
+      "|         :::::         ;;;;;         |",  // 17
+      "|           ::::       ;;;;           |",  // 18
+      "|             :::     ;;;             |",  // 19
+      "|                :   ;                |",  // 20
+      "|                cb ad                |",  // 21
+      "|                 >-<                 |",  // 22
+      "c-----------------doc-----------------d",  // 23
+  });
+}
+
+TEST_F(HolePictureTest, Course1Hole15LakeBothSides) {
+  draw(1, 15);  // G = 8
+  expectPicture({
+      "a-------------------------------------b",   // 1
+      "|                                     |",   // 2
+      "|                                     |",   // 3
+      "|                                     |",   // 4
+      "|                #####                |",   // 5
+      "|                #####                |",   // 6
+      "|              /       \\              |",  // 7
+      "|         wwwww         wwwww         |",   // 8
+      "|        wwwwwww       wwwwwww        |",   // 9
+      "|        wwwwwww       wwwwwww        |",   // 10
+      "|        wwwwwww       wwwwwww        |",   // 11
+      "|        wwwwwww       wwwwwww        |",   // 12
+      "|        wwwwwww       wwwwwww        |",   // 13
+      "|        wwwwwww       wwwwwww        |",   // 14
+      "|        wwwwwww       wwwwwww        |",   // 15
+      "|        wwwwwww       wwwwwww        |",   // 16
+      "|         wwwww         wwwww         |",   // 17
+      "|              \\       /              |",  // 18
+      "|               \\     /               |",  // 19
+      "|                \\   /                |",  // 20
+      "|                cb ad                |",   // 21
+      "|                 >-<                 |",   // 22
+      "c-----------------doc-----------------d",   // 23
+  });
+}
+
 TEST_F(HolePictureTest, SandAndTreesOnBothSides) {
   // No hole has sand beside its fairway; the picture draws it all the same
   // (the upper block only when the green lies high).
