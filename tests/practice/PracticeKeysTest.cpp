@@ -119,6 +119,20 @@ TEST_F(PracticeKeys, EscThenNoAtTheSankMessageAsksAgain) {
             joined({fanfare, {"hitputt"}, sunk, fanfare}));
 }
 
+TEST_F(PracticeKeys, EscThenNoAtTheSankMessageWritesItAgain) {
+  place("10");
+  putt(17);
+  putt(2);
+  type(keys::Esc);
+  fake.wipeOnKey("n", {5, 7});
+  type("n");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(25), "");
+  expectText(5, " You sank the putt in 2 strokes");
+  expectText(7, " Press e to exit or any other key to continue");
+  EXPECT_EQ(practice.state.practiceContext, contextSankMessage);
+}
+
 TEST_F(PracticeKeys, EscThenYesLeavesWithTheFanfare) {
   for (const char* yes : {"y", "Y"}) {
     SCOPED_TRACE(yes);

@@ -75,6 +75,38 @@ TEST_F(PracticeHarness, TheFifthPuttDropsWhateverItsLength) {
   EXPECT_EQ(ballColumn(), 0);
 }
 
+// "foot" only for exactly one foot on the distance line, and below 1.5
+// feet in the report; the report's length is rounded half up.
+struct FootOrFeet {
+  const char* distance;
+  int reading;
+  const char* report;
+  const char* distanceLine;
+};
+
+class FootOrFeetTest : public PracticeHarness,
+                       public ::testing::WithParamInterface<FootOrFeet> {};
+
+TEST_P(FootOrFeetTest, ChoosesTheWordByTheLength) {
+  place(GetParam().distance);
+  putt(GetParam().reading);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(7), GetParam().report);
+  EXPECT_EQ(trimmedRow(3), GetParam().distanceLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FootOrFeetTest,
+    ::testing::Values(FootOrFeet{"5", 2, " putt went  1 foot",
+                                 " You're On The Green 4 feet From The Pin"},
+                      FootOrFeet{"5", 1, " putt went  1 foot",
+                                 " You're On The Green 4 feet From The Pin"},
+                      // 1.5 feet left is not in the hole: it settles on 1 foot.
+                      FootOrFeet{"3", 3, " putt went  2 feet",
+                                 " You're On The Green 1 foot From The Pin"},
+                      FootOrFeet{"5", 5, " putt went  3 feet",
+                                 " You're On The Green 2 feet From The Pin"}));
+
 struct Sinking {
   const char* distance;
   std::vector<int> readings;
