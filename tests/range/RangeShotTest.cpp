@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClubFlight{"9", "w", 75, 0.99999f, "9 WOOD",
                    " Your shot went 269 yards"},
         ClubFlight{"9", "W", 75, 0.5f, "9 WOOD", " Your shot went 260 yards"},
+        // The largest draw below 1: worked out unrounded, still 269.
+        ClubFlight{"9", "w", 75, 0x1.fffffep-1f, "9 WOOD",
+                   " Your shot went 269 yards"},
         // The 8 wood counts as the 3 wood.
         ClubFlight{"8", "w", 75, 0.0f, "8 WOOD", " Your shot went 263 yards"},
         // The 5 to 7 woods keep their numbers.
