@@ -121,6 +121,17 @@ TEST_F(LeaveTest, TheFarewellsThirdSampleFollowsTheDraw) {
   }
 }
 
+TEST_F(LeaveTest, EscWritesTheMenuOnRowTwentyFiveAndWaitsForItsAnswer) {
+  startRound();
+  type(keys::Esc);
+  useDraws();
+  EXPECT_FALSE(run());  // the menu waits
+  const std::string menu =
+      " Press y to exit game s to shell to dos or r to return to game";
+  EXPECT_EQ(text(25, 1, static_cast<int>(menu.size())), menu);
+  EXPECT_EQ(game.round.menuShown, 1);
+}
+
 TEST_F(LeaveTest, EscAndYAtAKeyWaitSaysFarewell) {
   startRound();
   typeKeys({keys::Esc, "y"});
