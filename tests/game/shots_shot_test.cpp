@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "game/ShotReport.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -414,6 +415,26 @@ TEST_F(OneShot, APoorDistancePlayerWhoStraysKeepsTheLie) {
   EXPECT_EQ(text(1, 1, 11), std::string(11, ' '));
   expectReport(" Shot Went 230 Yards.", " It's 144 Yards From The Green",
                " And Is 94 Yards Off Line In Sand Trap");
+}
+
+TEST_F(OneShot, RecalledReportReprintsTheLinesAndNothingElse) {
+  atHole(1, 1);  // Trees on the right
+  game.profile.handicap = 10;
+  game.profile.problemArea = ProblemArea::Slice;
+  game.round.lie = Terrain::Fairway;
+  setDraws({0.5f, 0.9f});  // 277 yards, 59.16 off line: into the trees
+  EXPECT_EQ(shoot(driver, 75), ShotEnd::Reported);
+  EXPECT_EQ(fake.samplesPlayed(),
+            (std::vector<std::string>{"golf", "fh", "woods"}));
+  game.core.screen.clearScreen();
+
+  recallShotReport(game);
+  expectReport(" Shot Went 277 Yards.", " It's 231 Yards From The Green",
+               " And Is 59 Yards Off Line In Trees");
+  EXPECT_EQ(fake.samplesPlayed().size(), 3u);  // no trees' sound again
+  EXPECT_EQ(game.round.holeStrokes, 1);
+  EXPECT_EQ(game.round.applausePending, 1);
+  EXPECT_EQ(trimmedRow(14), "");  // no club prompt
 }
 
 }  // namespace
