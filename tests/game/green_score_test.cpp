@@ -6,6 +6,7 @@
 
 #include "game/CourseRecords.h"
 #include "game/HoleScore.h"
+#include "game/HotKeys.h"
 #include "game/RoundSummary.h"
 #include "green_play.h"
 
@@ -173,6 +174,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{75, " Which is 3 over par", false},
                       SummaryCase{71, " Which is 1 under par", true},
                       SummaryCase{100, " Which is 28 over par", false}));
+
+// F1 at the play-again question: the whole card again, its pause and
+// applause included, the record read afresh, and the question waits on.
+class SummaryRecallTest : public GameHarness {};
+
+TEST_F(SummaryRecallTest, FOneAtThePlayAgainQuestionShowsItAllAgain) {
+  installHotKeys(game);
+  fake.files[recordFileName] =
+      " 50\r\nAce\r\n01-02-2020\r\nWay over par\r\nWe forget who\r\n"
+      "Whatever day it was\r\nWay over par\r\nWe forget who\r\n"
+      "Whatever day it was\r\n";
+  RoundState& round = game.round;
+  round.courseNumber = 1;
+  round.holeNumber = 19;
+  round.totalPar = 72;
+  round.totalStrokes = 71;
+  type(keys::F1);
+  EXPECT_THROW(showRoundSummary(game), ScriptExhausted);
+  EXPECT_EQ(fake.samplesPlayed(), (std::vector<std::string>{"clap", "clap"}));
+  EXPECT_GE(fake.seconds(), 2 * 8.4);
+  EXPECT_EQ(text(14, 30, 21), " Which is 1 under par");
+  EXPECT_EQ(text(16, 10, 45), " The record for this course is  50 strokes or");
+  EXPECT_EQ(text(24, 23, 37), " Would You Like To Play Again? <Y/N> ");
+  EXPECT_EQ(round.recallF1, 4);
+}
 
 }  // namespace
 }  // namespace golf::kavrin::testing
