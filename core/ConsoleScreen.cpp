@@ -128,14 +128,18 @@ void ConsoleScreen::screenCursorLeft() {
   }
 }
 
+void ConsoleScreen::rowDown(int& row) {
+  if (row >= screenRows) {
+    platform_.scrollUp(currentAttribute());
+    row = screenRows;
+  } else {
+    ++row;
+  }
+}
+
 void ConsoleScreen::lineEndScreen() {
   at_.column = 1;
-  if (at_.row >= screenRows) {
-    platform_.scrollUp(currentAttribute());
-    at_.row = screenRows;
-  } else {
-    ++at_.row;
-  }
+  rowDown(at_.row);
   at_.displayRow = at_.row;
   at_.displayColumn = at_.column;
 }
@@ -159,12 +163,7 @@ void ConsoleScreen::streamGlyph(std::uint8_t character) {
   if (at_.displayColumn > screenColumns) {
     // The display wraps; the stream's own count goes on.
     at_.displayColumn = 1;
-    if (at_.displayRow >= screenRows) {
-      platform_.scrollUp(currentAttribute());
-      at_.displayRow = screenRows;
-    } else {
-      ++at_.displayRow;
-    }
+    rowDown(at_.displayRow);
   }
   const Cell old = platform_.cellAt(at_.displayRow, at_.displayColumn);
   platform_.putCell(at_.displayRow, at_.displayColumn,
@@ -175,12 +174,7 @@ void ConsoleScreen::streamGlyph(std::uint8_t character) {
 
 void ConsoleScreen::lineEndDisplay() {
   at_.displayColumn = 1;
-  if (at_.displayRow >= screenRows) {
-    platform_.scrollUp(currentAttribute());
-    at_.displayRow = screenRows;
-  } else {
-    ++at_.displayRow;
-  }
+  rowDown(at_.displayRow);
   at_.streamCount = 0;
 }
 

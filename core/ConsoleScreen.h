@@ -80,6 +80,8 @@ class ConsoleScreen {
   void writeItem(std::string_view text, bool obeyCursorLeft);
   void screenGlyph(std::uint8_t character);
   void screenCursorLeft();
+  // The row below `row`; from the last row the screen scrolls up instead.
+  void rowDown(int& row);
   void lineEndScreen();
   void streamGlyph(std::uint8_t character);
   void lineEndDisplay();
