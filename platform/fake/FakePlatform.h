@@ -157,6 +157,18 @@ class FakePlatform : public Platform {
   std::vector<RecordedCommand> commands_;
 };
 
+// Runs a program until it ends by itself (true) or the key script runs
+// out (false).
+template <typename Program>
+bool runScripted(Program&& program) {
+  try {
+    program();
+    return true;
+  } catch (const ScriptExhausted&) {
+    return false;
+  }
+}
+
 // Random draws given by a test, in order; after the last one it repeats it.
 class ScriptedRandom : public Random {
  public:

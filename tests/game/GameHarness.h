@@ -86,12 +86,7 @@ class GameHarness : public ::testing::Test {
   // Runs kavrin until the key script runs out (or the program ends).
   // Returns true when the program ended by itself.
   bool run() {
-    try {
-      runGame(game);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return runScripted([this] { runGame(game); });
   }
 
   std::string row(int r) const { return fake.rowText(r); }

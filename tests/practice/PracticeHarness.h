@@ -68,12 +68,7 @@ class PracticeHarness : public ::testing::Test {
     // A meter the script did not mean to start stops after a while, so
     // that such a fault fails the test instead of sweeping for ever.
     fake.keyDuringNote(notesScheduled_ + 1000, " ");
-    try {
-      runPractice(practice);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return runScripted([this] { runPractice(practice); });
   }
 
   std::string text(int row, int column, int length) const {

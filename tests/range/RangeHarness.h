@@ -49,12 +49,7 @@ class RangeHarness : public ::testing::Test {
     // A meter the script did not mean to start stops after a while, so
     // that such a fault fails the test instead of sweeping for ever.
     fake.keyDuringNote(notesScheduled_ + 1000, " ");
-    try {
-      runRange(range);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return runScripted([this] { runRange(range); });
   }
 
   std::string text(int row, int column, int length) const {
