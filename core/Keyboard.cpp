@@ -10,7 +10,9 @@ namespace golf {
 Keyboard::Keyboard(Platform& platform) : platform_(platform) {}
 
 void Keyboard::drainPlatform() {
-  while (auto key = platform_.pollKey()) buffer_.push_back(std::move(*key));
+  while (auto key = platform_.pollKey()) {
+    buffer_.push_back(std::move(key->text));
+  }
 }
 
 void Keyboard::stepBoundary() {

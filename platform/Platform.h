@@ -43,6 +43,20 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// A key as it came from the keyboard: its text (one code-page-437
+// character, or character 0 and the scan code) and the instant it arrived on
+// the monotonic clock, which may lie well before the moment it is read.
+struct KeyEvent {
+  std::string text;
+  TimePoint arrivedAt{0};
+};
+
+// The two ladders of notes a meter plays.
+enum class MeterLadder {
+  Swing,  // notes 25..75
+  Putt,   // notes 0..80
+};
+
 // How a command line's child is attached to the user.
 enum class CommandMode {
   // Output discarded, standard input not the keyboard (sound players,
@@ -78,7 +92,7 @@ class Platform {
   // A key read without echo, if one is pending: one character for an
   // ordinary key (code-page-437), or character 0 and the scan code for a
   // function or cursor key. Enter is 13, Backspace 8, Esc 27.
-  virtual std::optional<std::string> pollKey() = 0;
+  virtual std::optional<KeyEvent> pollKey() = 0;
   // Blocks until a key is pending or `deadline` has passed (no deadline:
   // until a key is pending). Returns at once when a key is pending. Never
   // busy-waits. The screen is brought up to date before blocking.
@@ -94,6 +108,22 @@ class Platform {
   // falls silent by itself. `counts` is the same length on the tone clock,
   // for recording. A later call replaces a tone still sounding.
   virtual void startTone(int frequencyHz, int counts, TimePoint endsAt) = 0;
+  // The instant a sound the speaker plays at `played` reaches the listener:
+  // `played` plus the output's delay as measured when that sound was handed
+  // to the device (the latest measurement for a sound not handed over yet).
+  // Without an audio device, `played` itself.
+  virtual TimePoint audibleTime(TimePoint played) const = 0;
+
+  // --- Visible meter ------------------------------------------------------
+  // For players who cannot hear the meter: what is heard, shown outside the
+  // 80x25 cells when the player asked for it and there is room. Nothing here
+  // changes a cell or the timing.
+  // Note `note` of `ladder` is heard from `audibleAt` on.
+  virtual void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) = 0;
+  // The meter has stopped: nothing is shown any more.
+  virtual void meterStopped() = 0;
+  // A sample is playing (its name, e.g. "splash"); empty when it has ended.
+  virtual void samplePlaying(const std::string& name) = 0;
 
   // --- Clock ------------------------------------------------------------
   virtual TimePoint now() const = 0;

@@ -127,10 +127,10 @@ void FakePlatform::advanceTo(TimePoint t) {
   if (t > now_) now_ = t;
 }
 
-std::optional<std::string> FakePlatform::pollKey() {
+std::optional<KeyEvent> FakePlatform::pollKey() {
   releaseDueKeys();
   if (pending_.empty()) return std::nullopt;
-  std::string key = pending_.front();
+  KeyEvent key{pending_.front(), now_};
   pending_.pop_front();
   return key;
 }

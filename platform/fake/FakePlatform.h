@@ -102,6 +102,8 @@ class FakePlatform : public Platform {
   bool interpreterMissing = false;
   // The length of a sample play on the virtual clock.
   double sampleSeconds = 0.0;
+  // How late the speaker's sound reaches the listener.
+  TimePoint outputLatency{0};
 
   // --- Platform ----------------------------------------------------------
   void putCell(int row, int column, Cell cell) override;
@@ -109,10 +111,16 @@ class FakePlatform : public Platform {
   void scrollUp(std::uint8_t attribute) override;
   void placeCursor(int row, int column) override;
   void showCursor(bool visible) override;
-  std::optional<std::string> pollKey() override;
+  std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
+  TimePoint audibleTime(TimePoint played) const override {
+    return played + outputLatency;
+  }
+  void meterNote(MeterLadder, int, TimePoint) override {}
+  void meterStopped() override {}
+  void samplePlaying(const std::string&) override {}
   TimePoint now() const override { return now_; }
   double secondsSinceMidnight() const override;
   CalendarDate today() const override { return date; }

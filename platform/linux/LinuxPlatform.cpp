@@ -105,8 +105,11 @@ void LinuxPlatform::showCursor(bool visible) {
   if (terminal_) terminal_->showCursor(visible);
 }
 
-std::optional<std::string> LinuxPlatform::pollKey() {
-  return terminal_ ? terminal_->pollKey() : std::nullopt;
+std::optional<KeyEvent> LinuxPlatform::pollKey() {
+  if (!terminal_) return std::nullopt;
+  auto key = terminal_->pollKey();
+  if (!key) return std::nullopt;
+  return KeyEvent{std::move(*key), now()};
 }
 
 void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {

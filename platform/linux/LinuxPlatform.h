@@ -44,10 +44,14 @@ class LinuxPlatform : public Platform {
   void placeCursor(int row, int column) override;
   void showCursor(bool visible) override;
 
-  std::optional<std::string> pollKey() override;
+  std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
+  TimePoint audibleTime(TimePoint played) const override { return played; }
+  void meterNote(MeterLadder, int, TimePoint) override {}
+  void meterStopped() override {}
+  void samplePlaying(const std::string&) override {}
 
   TimePoint now() const override;
   double secondsSinceMidnight() const override;

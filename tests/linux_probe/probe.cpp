@@ -57,8 +57,8 @@ void echoKeys(Platform& platform) {
   for (;;) {
     platform.waitForKey(std::nullopt);
     while (auto key = platform.pollKey()) {
-      if (*key == "q") return;
-      for (char c : *key) {
+      if (key->text == "q") return;
+      for (char c : key->text) {
         codes += ' ' + std::to_string(static_cast<unsigned char>(c));
       }
     }

@@ -17,11 +17,11 @@ class WipingPlatform : public FakePlatform {
     wipes_.push_back(Wipe{key, std::move(rows)});
   }
 
-  std::optional<std::string> pollKey() override {
-    std::optional<std::string> key = FakePlatform::pollKey();
+  std::optional<KeyEvent> pollKey() override {
+    std::optional<KeyEvent> key = FakePlatform::pollKey();
     if (!key) return key;
     for (const Wipe& wipe : wipes_) {
-      if (wipe.key != *key) continue;
+      if (wipe.key != key->text) continue;
       for (int row : wipe.rows) {
         for (int column = 1; column <= screenColumns; ++column) {
           putCell(row, column, Cell{'#', 0x07});
