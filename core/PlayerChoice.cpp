@@ -3,12 +3,15 @@
 #include <stdexcept>
 
 #include "core/Core.h"
+#include "core/SamplePlayer.h"
 
 namespace golf {
 
 namespace {
 
 constexpr const char* testSamples[] = {"aha", "golf", "woods", "splash"};
+// The longest name of the samples the programs play.
+constexpr const char* longestSampleName = "sinkputt";
 
 void showPlayerMenu(ConsoleScreen& screen) {
   screen.moveCursor(8, 1);
@@ -37,17 +40,36 @@ bool isReplayKey(const KeyPress& key) {
   return key.keyCode >= 59 && key.keyCode <= 63;
 }
 
+// A command the interpreter could never be handed with a sample: a
+// damaged file, to be named rather than the interpreter blamed.
+void checkCommandLength(const std::string& command) {
+  const std::size_t longest =
+      longestCommandLine - sampleCommandLine("", longestSampleName).size();
+  if (command.size() <= longest) return;
+  throw FatalError(std::string(configFileName) +
+                   ": its sound-player command is " +
+                   std::to_string(command.size()) +
+                   " characters long, longer than a command line can be (" +
+                   std::to_string(longest) + " at most); delete " +
+                   configFileName + " to choose the sound player again");
+}
+
 }  // namespace
 
 std::optional<std::string> readPlayerCommand(Platform& platform) {
-  const std::optional<std::string> content = platform.readFile(configFileName);
+  // A file that is there but cannot be read falls back to the choice too;
+  // writing the choice then says why the file cannot be replaced either.
+  const std::optional<std::string> content =
+      platform.readFileOrNothing(configFileName);
   if (!content || content->empty()) return std::nullopt;
   std::string_view line = *content;
   line = line.substr(0, line.find_first_of("\r\n"));
   const auto first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::string{};
   line.remove_prefix(first);
-  return std::string(line.substr(0, line.find(',')));
+  std::string command(line.substr(0, line.find(',')));
+  checkCommandLength(command);
+  return command;
 }
 
 void writePlayerCommand(Platform& platform, const std::string& command) {

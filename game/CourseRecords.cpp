@@ -98,9 +98,10 @@ CourseRecords loadCourseRecords(Game& game) {
     records[course] = {lines[first], lines[first + 1], lines[first + 2]};
   }
   if (lines.size() < records.size() * 3) {
-    // A short file: the old one is kept beside it, unchanged, before the
-    // mended one replaces it.
-    platform.writeFile(recordBackupName, *content);
+    // A short file: what it held is kept beside it, unchanged, before the
+    // mended one replaces it; an earlier backup is never replaced. An empty
+    // file holds nothing to keep.
+    if (!content->empty()) platform.keepBackup(recordFileName, *content);
     saveCourseRecords(game, records);
   }
   return records;

@@ -20,8 +20,10 @@ using CourseRecords = std::array<CourseRecord, 3>;
 
 // The three records from the file. A missing file is created with the
 // defaults; a short one keeps every course whose three lines are there,
-// takes the defaults for the rest, and is kept as kavrin.sav.bak before the
-// mended file is written.
+// takes the defaults for the rest, and is kept as a new backup
+// (kavrin.sav.bak, then kavrin.sav.bak.1, ...) before the mended file is
+// written. A file that is there but cannot be read stops the program
+// (FatalError) and stays as it is.
 CourseRecords loadCourseRecords(Game& game);
 void saveCourseRecords(Game& game, const CourseRecords& records);
 // The record's stroke count: the number its score text starts with, 0 for

@@ -38,7 +38,7 @@ void showInfoPage(Game& game) {
   ConsoleScreen& screen = game.core.screen;
   for (;;) {
     const std::optional<std::string> content =
-        game.core.platform.readFile(infoPageName);
+        game.core.platform.readFileOrNothing(infoPageName);
     if (!content) return;  // no page: start-up goes on
     screen.clearScreen();
     const std::vector<std::string> lines = splitLines(*content);

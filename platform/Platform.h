@@ -67,6 +67,11 @@ enum class CommandMode {
   Interactive,
 };
 
+// The longest command line runCommand can run on every backend: Linux
+// hands the line to its interpreter as one argument, of at most 128 KiB
+// with its terminating zero.
+inline constexpr std::size_t longestCommandLine = 128 * 1024 - 1;
+
 // A failure the program cannot go on from (an interpreter that cannot be
 // started, a file that cannot be written). The program stops with this
 // message after the terminal has been restored.
@@ -142,13 +147,49 @@ class Platform {
   virtual bool changeDirectory(const std::string& path) = 0;
 
   // --- Files in the working directory ---------------------------------
-  // The whole content, or nothing when the file cannot be opened or read.
+  // The whole content, or nothing when there is no such file. A file that
+  // is there but cannot be read (no permission, a directory, an I/O error)
+  // throws FatalError naming it and the reason: it is never taken for a
+  // missing one.
   virtual std::optional<std::string> readFile(const std::string& name) = 0;
+  // For a file whose read has a fallback of its own: nothing also when the
+  // file is there but cannot be read.
+  std::optional<std::string> readFileOrNothing(const std::string& name) {
+    try {
+      return readFile(name);
+    } catch (const FatalError&) {
+      return std::nullopt;
+    }
+  }
   // Replaces the file as a whole: a crash or a full disk leaves either the
-  // old content or the new one, never a part. Throws FatalError (what
-  // failed and why) when it cannot be done.
+  // old content or the new one, never a part. A symbolic link is followed
+  // and its target replaced; a file without any write bit is not replaced.
+  // Throws FatalError (what failed and why) when it cannot be done.
   virtual void writeFile(const std::string& name,
                          const std::string& content) = 0;
+  // Keeps `content` as a new backup of the file `name`, beside it (beside
+  // a link's target): the first of name.bak, name.bak.1, name.bak.2, ...
+  // that does not exist. Nothing already there is replaced. Returns the
+  // backup's name; throws FatalError when it cannot be written.
+  virtual std::string keepBackup(const std::string& name,
+                                 const std::string& content) {
+    for (int n = 0; n < maxBackups; ++n) {
+      const std::string backup =
+          name + ".bak" + (n == 0 ? std::string() : "." + std::to_string(n));
+      bool taken = true;
+      try {
+        taken = readFile(backup).has_value();
+      } catch (const FatalError&) {
+        // There, though unreadable: not to be replaced either.
+      }
+      if (taken) continue;
+      writeFile(backup, content);
+      return backup;
+    }
+    throw FatalError("cannot keep a backup of " + name + ": " +
+                     std::to_string(maxBackups) + " backups are there already");
+  }
+  static constexpr int maxBackups = 10000;
   // Moves a file aside (a damaged record file kept as a backup). Throws
   // FatalError when it cannot be done.
   virtual void renameFile(const std::string& from, const std::string& to) = 0;

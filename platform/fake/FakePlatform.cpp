@@ -245,6 +245,10 @@ bool FakePlatform::changeDirectory(const std::string& path) {
 // --- Files -------------------------------------------------------------------
 
 std::optional<std::string> FakePlatform::readFile(const std::string& name) {
+  auto unreadable = unreadableFiles.find(name);
+  if (unreadable != unreadableFiles.end()) {
+    throw FatalError("cannot read " + name + ": " + unreadable->second);
+  }
   auto found = files.find(name);
   if (found == files.end()) return std::nullopt;
   return found->second;

@@ -92,6 +92,8 @@ class FakePlatform : public Platform {
 
   // --- Files and directories ---------------------------------------------
   std::map<std::string, std::string> files;
+  // Files that are there but cannot be read, with the reason.
+  std::map<std::string, std::string> unreadableFiles;
   // Writes (and renames) throw FatalError with this reason when set.
   std::optional<std::string> writeFailure;
   std::set<std::string> missingDirectories;

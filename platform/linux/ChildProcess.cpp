@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,6 +91,21 @@ std::vector<std::string> childEnvironment(
   if (!own.empty()) path += (path.empty() ? "" : ":") + own;
   out.push_back("PATH=" + path);
   return out;
+}
+
+void endChildGroup(pid_t group) {
+  if (group <= 0) return;
+  if (kill(-group, SIGTERM) != 0) return;  // nothing left of it
+  kill(-group, SIGCONT);
+  constexpr int stepMs = 10;
+  const timespec step{0, stepMs * 1'000'000L};
+  for (int waited = 0; waited < terminationGraceMs; waited += stepMs) {
+    // The leader is ours to reap; a zombie still counts as in the group.
+    waitpid(group, nullptr, WNOHANG);
+    if (kill(-group, 0) != 0 && errno == ESRCH) return;
+    nanosleep(&step, nullptr);
+  }
+  kill(-group, SIGKILL);
 }
 
 int runChild(const ChildCommand& child) {

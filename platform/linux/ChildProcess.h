@@ -6,6 +6,8 @@
 // the child is the one being interrupted).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,18 @@ struct ChildCommand {
 // Runs the child and waits for it. 0 when it ran (whatever its exit
 // status), otherwise the errno of the failed start.
 int runChild(const ChildCommand& child);
+
+// How long a child's process group has to end after SIGTERM before it is
+// sent SIGKILL.
+inline constexpr int terminationGraceMs = 300;
+
+// Ends the process group `group`, led by a child of this process: SIGTERM
+// (and SIGCONT, so that a stopped one can act on it), then SIGKILL for
+// whatever of the group is still there after the grace, so that a player
+// that ignores SIGTERM does not outlive the game. Returns at once when the
+// group has gone. Only async-signal-safe calls: it runs in the handler of
+// a signal that ends the game.
+void endChildGroup(pid_t group);
 
 // The environment for a child: this process's, with `extra` ("NAME=value")
 // replacing or adding entries and the directory of this program's own

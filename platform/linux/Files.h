@@ -1,8 +1,15 @@
 // Whole-file reads and writes for the game's data files. A write goes to a
-// temporary file beside the target, is flushed to the disk and then
-// renamed over the old file, so a crash or a full disk leaves either the
-// old content or the new one; a failure removes the temporary file and
-// throws FatalError naming the file and the reason.
+// temporary file beside the target (beside a symbolic link's target), is
+// flushed to the disk and then renamed over the old file, so a crash or a
+// full disk leaves either the old content or the new one; a failure
+// removes the temporary file and throws FatalError naming the file and the
+// reason.
+//
+// A temporary file is named ".<name>.<pid>.<serial>.tmp" and is locked
+// (flock) from its creation until it has been renamed, so one that can be
+// locked is debris of a writer that was killed: removeStaleTemporaries
+// clears it away. The pid in the name proves nothing (ids are reused, and
+// another namespace may hold the same one).
 #pragma once
 
 #include <optional>
@@ -10,9 +17,25 @@
 
 namespace golf::files {
 
-// The whole content, or nothing when the file cannot be opened or read.
+// The whole content, or nothing when there is no such file. A file that is
+// there but cannot be read throws FatalError ("cannot read <path>: why").
 std::optional<std::string> readWhole(const std::string& path);
+// A file without any write bit, or one this user may not write, is not
+// replaced (EACCES), also for root.
 void replaceWhole(const std::string& path, const std::string& content);
+// Writes `content` as the first of <target>.bak, <target>.bak.1, ... that
+// does not exist, where <target> is `path` with a symbolic link resolved.
+// Returns the backup's path.
+std::string keepBackup(const std::string& path, const std::string& content);
 void renameFile(const std::string& from, const std::string& to);
+
+// Removes the temporary files no writer holds any more: in `directory`,
+// and beside the target of every symbolic link in it. Returns how many.
+int removeStaleTemporaries(const std::string& directory);
+
+// `path` with every symbolic link of its last component followed (also to
+// a target that does not exist yet) and its directory made absolute.
+// Throws FatalError when it cannot be resolved.
+std::string resolveTarget(const std::string& path);
 
 }  // namespace golf::files

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/linux/Files.h"
 #include "platform/linux/LinuxPlatform.h"
 
 namespace golf {
@@ -52,6 +53,8 @@ int runOnLinux(const char* programName,
     return EXIT_FAILURE;
   };
   try {
+    // What a writer killed part way left behind in the game's directory.
+    files::removeStaleTemporaries(".");
     platform = std::make_unique<LinuxPlatform>();
     running = platform.get();
     program(*platform);

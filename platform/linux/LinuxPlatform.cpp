@@ -260,6 +260,11 @@ void LinuxPlatform::writeFile(const std::string& name,
   files::replaceWhole(name, content);
 }
 
+std::string LinuxPlatform::keepBackup(const std::string& name,
+                                      const std::string& content) {
+  return files::keepBackup(name, content);
+}
+
 void LinuxPlatform::renameFile(const std::string& from, const std::string& to) {
   files::renameFile(from, to);
 }

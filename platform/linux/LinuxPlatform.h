@@ -63,6 +63,8 @@ class LinuxPlatform : public Platform {
 
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
+  std::string keepBackup(const std::string& name,
+                         const std::string& content) override;
   void renameFile(const std::string& from, const std::string& to) override;
 
  private:

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/ChildProcess.h"
+
 namespace golf::signal_guard {
 namespace {
 
@@ -36,7 +38,7 @@ void onEndOrCrash(int signal) {
   // SA_RESETHAND has put the default action back and SA_NODEFER lets the
   // re-raise below take effect at once.
   int savedErrno = errno;
-  if (childGroup > 0) kill(-childGroup, SIGTERM);
+  endChildGroup(childGroup);
   if (terminalOwned) {
     writeAll(STDOUT_FILENO, restoreBytes, restoreLength);
     if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);

@@ -2,7 +2,8 @@
 // is put back the way the user had it before the signal takes its normal
 // course. Everything the handler needs (the saved terminal modes and the
 // terminfo strings that undo the game's screen) is prepared beforehand, so
-// the handler itself only calls write, tcsetattr, kill and raise.
+// the handler itself only calls write, tcsetattr, kill, waitpid, nanosleep
+// and raise.
 //
 // The guard also carries the self-pipe that wakes a key wait when the
 // window changes size.
