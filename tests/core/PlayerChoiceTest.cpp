@@ -32,6 +32,40 @@ TEST(PlayerCommandFile, FirstItemOfTheFirstLine) {
   }
 }
 
+TEST(PlayerCommandFile, AFileThatCannotBeReadIsNoCommand) {
+  FakePlatform fake;
+  fake.files[configFileName] = "plany\r\n";
+  fake.unreadableFiles[configFileName] = "Permission denied";
+  EXPECT_EQ(readPlayerCommand(fake), std::nullopt);
+}
+
+// Every sample's command line must fit what the interpreter can be handed.
+TEST(PlayerCommandFile, TheLongestCommandFitsEverySampleLine) {
+  const std::size_t longest = longestCommandLine - 19;  // " sinkputt.wav > nul"
+  FakePlatform fake;
+  fake.files[configFileName] = std::string(longest, 'x') + ",more\r\n";
+  const std::optional<std::string> command = readPlayerCommand(fake);
+  ASSERT_TRUE(command.has_value());
+  EXPECT_EQ(command->size(), longest);
+  EXPECT_EQ(sampleCommandLine(*command, "sinkputt").size(), longestCommandLine);
+
+  fake.files[configFileName] = std::string(longest + 1, 'x') + "\r\n";
+  try {
+    readPlayerCommand(fake);
+    ADD_FAILURE() << "a command too long was taken";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what())
+                  .rfind("kavrin.cfg: its sound-player "
+                         "command is 131053 characters",
+                         0),
+              0u)
+        << error.what();
+  }
+  // A long line whose first item is short is no harm.
+  fake.files[configFileName] = "plany," + std::string(300000, 'x') + "\r\n";
+  EXPECT_EQ(readPlayerCommand(fake), "plany");
+}
+
 class ChoosePlayer : public CoreTest {
  protected:
   KeyWait wait{core};

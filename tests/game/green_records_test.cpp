@@ -150,6 +150,75 @@ TEST_F(RecordTest, AShortFileKeepsTheCoursesItHoldsAndABackup) {
   EXPECT_EQ(from(18, 35), " By Cy on 03-04-2021");
 }
 
+TEST_F(RecordTest, EveryDamagedFileGetsABackupOfItsOwn) {
+  // Two backups are there from earlier damage: neither is replaced.
+  fake.files["kavrin.sav.bak"] = "first damage";
+  fake.files["kavrin.sav.bak.1"] = "second damage";
+  const std::string shortFile = record(" 70", "Ann", "01-02-2020");
+  fake.files[recordFileName] = shortFile;
+  checkWith(80);
+  EXPECT_EQ(fake.files.at("kavrin.sav.bak"), "first damage");
+  EXPECT_EQ(fake.files.at("kavrin.sav.bak.1"), "second damage");
+  EXPECT_EQ(fake.files.at("kavrin.sav.bak.2"), shortFile);
+  EXPECT_EQ(fake.files.count("kavrin.sav.bak.3"), 0u);
+  EXPECT_EQ(sav(), shortFile + defaults + defaults);
+}
+
+TEST_F(RecordTest, AnUnreadableBackupNameIsTakenAndLeftAlone) {
+  fake.files["kavrin.sav.bak"] = "first damage";
+  fake.unreadableFiles["kavrin.sav.bak"] = "Permission denied";
+  fake.files[recordFileName] = "damaged";
+  checkWith(80);
+  EXPECT_EQ(fake.files.at("kavrin.sav.bak"), "first damage");
+  EXPECT_EQ(fake.files.at("kavrin.sav.bak.1"), "damaged");
+}
+
+TEST_F(RecordTest, AnEmptyFileHoldsNothingToBackUp) {
+  fake.files[recordFileName] = "";
+  checkWith(80);
+  EXPECT_EQ(sav(), defaults + defaults + defaults);
+  for (const auto& [name, content] : fake.files) {
+    EXPECT_EQ(name.find(".bak"), std::string::npos) << name;
+  }
+}
+
+struct UnreadableCase {
+  std::string name;
+  std::string reason;
+};
+
+class UnreadableRecordTest
+    : public RecordTest,
+      public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Only a file that is not there gets the defaults: one that is there but
+// cannot be read stops the program, saying why, and is never replaced.
+TEST_P(UnreadableRecordTest, StopsTheProgramAndLeavesTheFileAsItIs) {
+  const std::string before =
+      record(" 68", "Ann", "01-02-2020") + defaults + defaults;
+  fake.files[recordFileName] = before;
+  fake.unreadableFiles[recordFileName] = GetParam().reason;
+  typeEntry("Bo");
+  game.round.totalStrokes = 70;
+  try {
+    checkCourseRecord(game);
+    FAIL() << "the record step went on";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot read kavrin.sav: " + GetParam().reason);
+  }
+  EXPECT_EQ(sav(), before);
+  EXPECT_EQ(fake.files.size(), 1u);
+  EXPECT_FALSE(asksForName());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, UnreadableRecordTest,
+    ::testing::Values(UnreadableCase{"NoPermission", "Permission denied"},
+                      UnreadableCase{"ADirectory", "Is a directory"},
+                      UnreadableCase{"ADiskError", "Input/output error"}),
+    [](const auto& row) { return row.param.name; });
+
 TEST_F(RecordTest, APartOfACourseIsNotKept) {
   const std::string shortFile =
       record(" 70", "Ann", "01-02-2020") + " 68\r\nCy";  // no date

@@ -76,6 +76,40 @@ TEST_F(StartUp, AFailedWriteOfTheConfigStopsTheProgram) {
   EXPECT_THROW(run(), FatalError);
 }
 
+TEST_F(StartUp, AnUnreadableConfigFallsBackToTheChoiceWhoseWriteThenFails) {
+  fake.files["kavrin.cfg"] = "plany\r\n";
+  fake.unreadableFiles["kavrin.cfg"] = "Permission denied";
+  fake.writeFailure = "cannot write kavrin.cfg: Permission denied";
+  typeKeys({"1", "y"});
+  try {
+    run();
+    FAIL() << "the start went on";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write kavrin.cfg: Permission denied");
+  }
+  EXPECT_EQ(trimmedRow(8),
+            " Please press the number of the sound player program to try");
+  EXPECT_EQ(fake.samplesPlayed(), trialSamples);
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "plany\r\n");
+}
+
+TEST_F(StartUp, ACommandLongerThanACommandLineCanBeNamesTheConfig) {
+  const std::string line(200000, 'x');
+  fake.files["kavrin.cfg"] = line + "\r\n";
+  try {
+    run();
+    FAIL() << "the start went on";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "kavrin.cfg: its sound-player command is 200000 characters "
+              "long, longer than a command line can be (131052 at most); "
+              "delete kavrin.cfg to choose the sound player again");
+  }
+  EXPECT_TRUE(fake.samplesPlayed().empty());
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), line + "\r\n");
+}
+
 TEST_F(StartUp, TitleFrameAndThirdSampleByTheDraw) {
   struct Case {
     float draw;
@@ -173,6 +207,16 @@ TEST_F(InfoPage, TwentyOneLinesScrollOnceBeforeThePrompt) {
   EXPECT_EQ(trimmedRow(4), "line 1");
   EXPECT_EQ(trimmedRow(24), "line 21");
   EXPECT_EQ(trimmedRow(25), "     Press any key");
+}
+
+TEST_F(InfoPage, AnUnreadablePageIsNoPage) {
+  choosePlayerWithPage("first\r\n");
+  fake.unreadableFiles["kavrin.txt"] = "Is a directory";
+  EXPECT_FALSE(run());
+  // No key was asked for: the script ran out at the title's question.
+  expectTextAt(10, 22, " Would You Like Instructions? <Y/N>");
+  EXPECT_NE(text(25, 1, 19), "     Press any key ");
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "wplay /q\r\n");
 }
 
 TEST_F(InfoPage, EmptyOrOverlongPageGoesOnWithoutWaiting) {
