@@ -1,8 +1,11 @@
 // The game's data files on a real file system: a write replaces the file
 // whole or not at all, and a failure names the file and the reason and
 // leaves the old content and no temporary file.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,9 +13,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "platform/linux/Files.h"
 #include "platform/linux/LinuxPlatform.h"
 
 namespace golf {
@@ -137,6 +142,255 @@ TEST_F(GameDirectory, AReadOnlyDirectoryIsAFatalErrorAndChangesNothing) {
   EXPECT_EQ(message, "cannot write " + cfg + ": Permission denied");
   EXPECT_EQ(content("kavrin.cfg"), "plany\r\n");
   EXPECT_EQ(names(), std::set<std::string>{"kavrin.cfg"});
+}
+
+// What `action` throws (its message, "no error" when it throws nothing),
+// as the user nobody when `asNobody`: root may read and write anything, so
+// a permission is only seen with the privileges dropped.
+std::string messageOf(const std::function<void()>& action, bool asNobody) {
+  auto run = [&] {
+    try {
+      action();
+    } catch (const FatalError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  if (!asNobody) return run();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid < 0) return "no fork";
+  if (pid == 0) {
+    close(pipeFds[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+                           setuid(65534) != 0)) {
+      _exit(2);
+    }
+    std::string message = run();
+    [[maybe_unused]] ssize_t n =
+        write(pipeFds[1], message.data(), message.size());
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string message;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    message.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  return message;
+}
+
+struct UnreadableCase {
+  std::string name;
+  // Makes the file at the path unreadable; returns the path to read.
+  std::function<std::string(const std::string& path)> make;
+  bool asNobody;
+  std::string reason;
+};
+
+class UnreadableFile : public GameDirectory,
+                       public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Only a file that is not there reads as nothing: one that is there but
+// cannot be read is an error that names it, and it stays as it was.
+TEST_P(UnreadableFile, IsAFatalErrorNamingTheFileAndTheReason) {
+  LinuxPlatform platform(headless());
+  chmod(dir_.c_str(), 0755);
+  const std::string sav = GetParam().make(path("kavrin.sav"));
+  const std::string message = messageOf(
+      [&] {
+        std::optional<std::string> content = platform.readFile(sav);
+        throw FatalError(content ? "read " + *content : "missing");
+      },
+      GetParam().asNobody);
+  EXPECT_EQ(message, "cannot read " + sav + ": " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, UnreadableFile,
+    ::testing::Values(
+        UnreadableCase{"NoPermission",
+                       [](const std::string& sav) {
+                         std::ofstream(sav) << "72\r\n";
+                         chmod(sav.c_str(), 0);
+                         return sav;
+                       },
+                       true, "Permission denied"},
+        UnreadableCase{"ADirectory",
+                       [](const std::string& sav) {
+                         mkdir(sav.c_str(), 0755);
+                         return sav;
+                       },
+                       false, "Is a directory"},
+        // Reading a process's memory from address 0 fails as a disk would.
+        UnreadableCase{
+            "AnInputOutputError",
+            [](const std::string&) { return std::string("/proc/self/mem"); },
+            false, "Input/output error"}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(GameDirectory, NoFileOrALinkToNoFileReadsAsNothing) {
+  LinuxPlatform platform(headless());
+  EXPECT_EQ(platform.readFile(path("kavrin.sav")), std::nullopt);
+  ASSERT_EQ(symlink("nowhere.sav", path("kavrin.sav").c_str()), 0);
+  EXPECT_EQ(platform.readFile(path("kavrin.sav")), std::nullopt);
+}
+
+struct KeptFileCase {
+  std::string name;
+  mode_t mode;
+  bool asNobody;
+};
+
+class KeptFile : public GameDirectory,
+                 public ::testing::WithParamInterface<KeptFileCase> {};
+
+// A rename would replace any file in a writable directory: the file's own
+// permissions are asked first.
+TEST_P(KeptFile, IsNotReplacedAndStaysAsItWas) {
+  if (GetParam().name == "SomeoneElses" && geteuid() != 0) {
+    GTEST_SKIP() << "needs a file of another user: run as root";
+  }
+  LinuxPlatform platform(headless());
+  chmod(dir_.c_str(), 0777);
+  const std::string sav = path("kavrin.sav");
+  std::ofstream(sav) << "68\r\n";
+  chmod(sav.c_str(), GetParam().mode);
+  const std::string message = messageOf(
+      [&] { platform.writeFile(sav, "80\r\n"); }, GetParam().asNobody);
+  EXPECT_EQ(message, "cannot write " + sav + ": Permission denied");
+  EXPECT_EQ(content("kavrin.sav"), "68\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"kavrin.sav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptFile,
+                         ::testing::Values(
+                             // No write bit at all: kept even by root.
+                             KeptFileCase{"ReadOnly", 0444, false},
+                             KeptFileCase{"NoBitsAtAll", 0, false},
+                             KeptFileCase{"ReadOnlyForAnOrdinaryUser", 0444,
+                                          true},
+                             // Another user's file in a directory open to all.
+                             KeptFileCase{"SomeoneElses", 0644, true}),
+                         [](const auto& row) { return row.param.name; });
+
+struct LinkCase {
+  std::string name;
+  // The link's text, the target's path from the game directory, and
+  // whether the target is there before the write.
+  std::string linkText;
+  std::string target;
+  bool targetThere;
+};
+
+class LinkedFile : public GameDirectory,
+                   public ::testing::WithParamInterface<LinkCase> {};
+
+// A link is followed and its target replaced: the link stays a link, and
+// the temporary file and the backups are made beside the target.
+TEST_P(LinkedFile, ItsTargetIsReplacedAndItsBackupsKeptBesideIt) {
+  LinuxPlatform platform(headless());
+  fs::create_directory(dir_ / "elsewhere");
+  fs::create_directory(dir_ / "deeper");
+  const LinkCase& row = GetParam();
+  std::string linkText = row.linkText;
+  if (linkText.starts_with("/")) linkText = dir_.string() + linkText;
+  if (row.targetThere) std::ofstream(path(row.target)) << "old";
+  if (row.name == "AChainOfLinks") {
+    ASSERT_EQ(symlink("../elsewhere/real.sav", path("deeper/hop").c_str()), 0);
+  }
+  const std::string sav = path("kavrin.sav");
+  ASSERT_EQ(symlink(linkText.c_str(), sav.c_str()), 0);
+
+  platform.writeFile(sav, "new");
+  struct stat st {};
+  ASSERT_EQ(lstat(sav.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(content(row.target), "new");
+  EXPECT_EQ(platform.readFile(sav), "new");
+
+  EXPECT_EQ(platform.keepBackup(sav, "first"),
+            fs::canonical(path(row.target)).string() + ".bak");
+  EXPECT_EQ(platform.keepBackup(sav, "second"),
+            fs::canonical(path(row.target)).string() + ".bak.1");
+  EXPECT_EQ(content(row.target + ".bak"), "first");
+  EXPECT_EQ(content(row.target + ".bak.1"), "second");
+  EXPECT_EQ(content(row.target), "new");
+
+  std::set<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(dir_ / "elsewhere")) {
+    beside.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(beside, (std::set<std::string>{"real.sav", "real.sav.bak",
+                                           "real.sav.bak.1"}));
+  EXPECT_EQ(names(),
+            (std::set<std::string>{"kavrin.sav", "elsewhere", "deeper"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedFile,
+    ::testing::Values(
+        LinkCase{"Relative", "elsewhere/real.sav", "elsewhere/real.sav", true},
+        LinkCase{"Absolute", "/elsewhere/real.sav", "elsewhere/real.sav", true},
+        LinkCase{"ToAFileNotYetThere", "elsewhere/real.sav",
+                 "elsewhere/real.sav", false},
+        LinkCase{"AChainOfLinks", "deeper/hop", "elsewhere/real.sav", true}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(GameDirectory, ABackupNeverReplacesOneThatIsThere) {
+  LinuxPlatform platform(headless());
+  const std::string sav = path("kavrin.sav");
+  std::ofstream(path("kavrin.sav.bak")) << "earlier";
+  mkdir(path("kavrin.sav.bak.1").c_str(), 0755);  // a name taken by anything
+  EXPECT_EQ(platform.keepBackup(sav, "damaged"), sav + ".bak.2");
+  EXPECT_EQ(content("kavrin.sav.bak"), "earlier");
+  EXPECT_EQ(content("kavrin.sav.bak.2"), "damaged");
+  EXPECT_EQ(names(),
+            (std::set<std::string>{"kavrin.sav.bak", "kavrin.sav.bak.1",
+                                   "kavrin.sav.bak.2"}));
+}
+
+// A writer holds a lock on its temporary file until it has been renamed:
+// one nobody holds was left by a writer that was killed, whatever process
+// id its name carries.
+TEST_F(GameDirectory, TemporaryFilesNoWriterHoldsAreRemovedAtStart) {
+  fs::create_directory(dir_ / "elsewhere");
+  ASSERT_EQ(symlink("elsewhere/real.sav", path("kavrin.sav").c_str()), 0);
+  const std::set<std::string> debris = {".kavrin.cfg.4242.0.tmp",
+                                        ".kavrin.sav.1.17.tmp",
+                                        ".kavrin.sav.bak.99999.3.tmp"};
+  const std::set<std::string> kept = {"kavrin.sav",
+                                      "elsewhere",
+                                      ".kavrin.cfg.12.0.tmp" /* held */,
+                                      ".kavrin.cfg.tmp",
+                                      ".kavrin.cfg.1.x.tmp",
+                                      "kavrin.cfg.1.2.tmp",
+                                      ".notes.1.2.txt"};
+  for (const std::string& name : debris) std::ofstream(path(name)) << "part";
+  for (const std::string& name : kept) {
+    if (!fs::exists(path(name))) std::ofstream(path(name)) << "keep";
+  }
+  std::ofstream(path("elsewhere/.real.sav.5.6.tmp")) << "part";
+  std::ofstream(path("elsewhere/.real.sav.bak.5.7.tmp")) << "part";
+  std::ofstream(path("elsewhere/.other.sav.5.8.tmp")) << "not its";
+  // A writer still at work, in another open file.
+  int held = open(path(".kavrin.cfg.12.0.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  EXPECT_EQ(files::removeStaleTemporaries(dir_.string()), 5);
+  close(held);
+  EXPECT_EQ(names(), kept);
+  std::set<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(dir_ / "elsewhere")) {
+    beside.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(beside, (std::set<std::string>{"real.sav", ".other.sav.5.8.tmp"}));
 }
 
 TEST_F(GameDirectory, RenameMovesAFileAsideOrSaysWhyNot) {
