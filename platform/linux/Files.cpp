@@ -182,10 +182,8 @@ std::vector<std::string> entriesOf(const std::string& directory) {
   return out;
 }
 
-}  // namespace
-
-std::string resolveTarget(const std::string& path) {
-  const std::string what = "cannot follow " + path;
+// resolveTarget, failing with `what` as the message's start.
+std::string resolvedFor(const std::string& path, const std::string& what) {
   std::string target = path;
   for (int hops = 0;; ++hops) {
     struct stat st {};
@@ -207,6 +205,12 @@ std::string resolveTarget(const std::string& path) {
   std::string resolved = joined(directory, baseOf(target));
   std::free(directory);
   return resolved;
+}
+
+}  // namespace
+
+std::string resolveTarget(const std::string& path) {
+  return resolvedFor(path, "cannot follow " + path);
 }
 
 std::optional<std::string> readWhole(const std::string& path) {
@@ -235,7 +239,7 @@ std::optional<std::string> readWhole(const std::string& path) {
 
 void replaceWhole(const std::string& path, const std::string& content) {
   const std::string what = "cannot write " + path;
-  const std::string target = resolveTarget(path);
+  const std::string target = resolvedFor(path, what);
   if (int error = writableError(target)) fail(what, error);
 
   std::string temporary;
@@ -258,7 +262,7 @@ void replaceWhole(const std::string& path, const std::string& content) {
 
 std::string keepBackup(const std::string& path, const std::string& content) {
   const std::string what = "cannot keep a backup of " + path;
-  const std::string target = resolveTarget(path);
+  const std::string target = resolvedFor(path, what);
   std::string temporary;
   int fd = createTemporary(target + ".bak", what, temporary);
   std::string backup;
