@@ -4,11 +4,12 @@
 #include <array>
 #include <string>
 
+#include "core/DataFiles.h"
 #include "game/Game.h"
 
 namespace golf::kavrin {
 
-inline constexpr const char* recordFileName = "kavrin.sav";
+inline constexpr const char* recordFileName = courseRecordFileName;
 inline constexpr const char* recordBackupName = "kavrin.sav.bak";
 
 struct CourseRecord {

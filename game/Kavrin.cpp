@@ -1,6 +1,7 @@
 #include "game/Kavrin.h"
 
 #include "core/Core.h"
+#include "core/DataFiles.h"
 #include "game/ClubChoice.h"
 #include "game/Courses.h"
 #include "game/Game.h"
@@ -31,6 +32,7 @@ void restartGame(Game& game) {
 
 void startUp(Game& game) {
   setUpScreen(game.core);
+  removeStaleTemporaries(game.core.platform);
   loadPlayerCommand(game);
   game.core.random->seedFromClock(game.core.platform);
   showTitle(game);

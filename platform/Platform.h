@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace golf {
 
@@ -190,6 +191,11 @@ class Platform {
                      std::to_string(maxBackups) + " backups are there already");
   }
   static constexpr int maxBackups = 10000;
+  // Removes what writes of these files left behind when their program was
+  // killed part way (temporary files that no writer holds any more),
+  // beside each file and beside a symbolic link's target. Nothing to do
+  // where a write leaves nothing behind.
+  virtual void removeStaleTemporaries(const std::vector<std::string>&) {}
   // Moves a file aside (a damaged record file kept as a backup). Throws
   // FatalError when it cannot be done.
   virtual void renameFile(const std::string& from, const std::string& to) = 0;

@@ -1,5 +1,6 @@
 #include "practice/Tolvek.h"
 
+#include "core/DataFiles.h"
 #include "core/PlayerChoice.h"
 
 namespace golf::tolvek {
@@ -9,6 +10,7 @@ namespace {
 // kavrin.cfg, or the choice by ear when it cannot be read.
 void loadPlayerCommand(Practice& practice) {
   Core& core = practice.core;
+  removeStaleTemporaries(core.platform);
   if (auto command = readPlayerCommand(core.platform)) {
     core.samples.playerCommand = *command;
     return;

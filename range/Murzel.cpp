@@ -1,5 +1,6 @@
 #include "range/Murzel.h"
 
+#include "core/DataFiles.h"
 #include "core/PlayerChoice.h"
 
 namespace golf::murzel {
@@ -10,6 +11,7 @@ namespace {
 // an upper-case Y as a yes too.
 void loadPlayerCommand(Range& range) {
   Core& core = range.core;
+  removeStaleTemporaries(core.platform);
   if (auto command = readPlayerCommand(core.platform)) {
     core.samples.playerCommand = *command;
     return;

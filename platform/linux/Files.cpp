@@ -298,30 +298,26 @@ void renameFile(const std::string& from, const std::string& to) {
   if (error != 0) fail("cannot rename " + from + " to " + to, error);
 }
 
-int removeStaleTemporaries(const std::string& directory) {
+int removeStaleTemporaries(const std::vector<std::string>& paths) {
   int removed = 0;
-  for (const std::string& name : entriesOf(directory)) {
-    const std::string path = joined(directory, name);
-    if (!temporaryOf(name).empty()) {
-      removeIfUnlocked(path, removed);
-      continue;
+  auto clearBeside = [&](const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const std::string base = baseOf(path);
+    for (const std::string& name : entriesOf(directory)) {
+      const std::string of = temporaryOf(name);
+      if (!of.empty() && (of == base || of == base + ".bak")) {
+        removeIfUnlocked(joined(directory, name), removed);
+      }
     }
+  };
+  for (const std::string& path : paths) {
+    clearBeside(path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
     // A data file kept elsewhere has its temporaries beside its target.
-    std::string target;
     try {
-      target = resolveTarget(path);
+      clearBeside(resolveTarget(path));
     } catch (const FatalError&) {
-      continue;
-    }
-    const std::string targetDirectory = directoryOf(target);
-    const std::string base = baseOf(target);
-    for (const std::string& other : entriesOf(targetDirectory)) {
-      const std::string of = temporaryOf(other);
-      if (of == base || of.starts_with(base + ".bak")) {
-        removeIfUnlocked(joined(targetDirectory, other), removed);
-      }
     }
   }
   return removed;

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace golf::files {
 
@@ -29,9 +30,10 @@ void replaceWhole(const std::string& path, const std::string& content);
 std::string keepBackup(const std::string& path, const std::string& content);
 void renameFile(const std::string& from, const std::string& to);
 
-// Removes the temporary files no writer holds any more: in `directory`,
-// and beside the target of every symbolic link in it. Returns how many.
-int removeStaleTemporaries(const std::string& directory);
+// Removes the temporary files of writes of these files and of their
+// backups that no writer holds any more: beside each file, and beside its
+// target when it is a symbolic link. Returns how many.
+int removeStaleTemporaries(const std::vector<std::string>& paths);
 
 // `path` with every symbolic link of its last component followed (also to
 // a target that does not exist yet) and its directory made absolute.

@@ -9,7 +9,6 @@
 #include <exception>
 #include <memory>
 
-#include "platform/linux/Files.h"
 #include "platform/linux/LinuxPlatform.h"
 
 namespace golf {
@@ -53,8 +52,6 @@ int runOnLinux(const char* programName,
     return EXIT_FAILURE;
   };
   try {
-    // What a writer killed part way left behind in the game's directory.
-    files::removeStaleTemporaries(".");
     platform = std::make_unique<LinuxPlatform>();
     running = platform.get();
     program(*platform);

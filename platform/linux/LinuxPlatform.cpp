@@ -265,6 +265,11 @@ std::string LinuxPlatform::keepBackup(const std::string& name,
   return files::keepBackup(name, content);
 }
 
+void LinuxPlatform::removeStaleTemporaries(
+    const std::vector<std::string>& names) {
+  files::removeStaleTemporaries(names);
+}
+
 void LinuxPlatform::renameFile(const std::string& from, const std::string& to) {
   files::renameFile(from, to);
 }

@@ -66,6 +66,7 @@ class LinuxPlatform : public Platform {
   std::string keepBackup(const std::string& name,
                          const std::string& content) override;
   void renameFile(const std::string& from, const std::string& to) override;
+  void removeStaleTemporaries(const std::vector<std::string>& names) override;
 
  private:
   void clearScreen();

@@ -2,6 +2,7 @@
 // killed left behind is cleared away, and a configuration that cannot work
 // is named rather than the command interpreter blamed.
 #include <string>
+#include <vector>
 
 #include "acceptance/Installation.h"
 
@@ -10,20 +11,43 @@ namespace {
 
 using DataFiles = AtTheTerminal;
 
-TEST_F(DataFiles, TemporaryFilesLeftByAKilledWriterAreGoneAfterAStart) {
+struct StartCase {
+  std::string program;
+  // What its first screen shows once the start-up is done.
+  int row;
+  int column;
+  std::u32string shown;
+};
+
+class StartClearing : public AtTheTerminal,
+                      public ::testing::WithParamInterface<StartCase> {};
+
+// Whichever program starts clears what a killed write of any of them left:
+// temporaries no writer holds, whatever process id their names carry.
+TEST_P(StartClearing, RemovesTemporaryFilesLeftByAKilledWriter) {
   installation().writeConfig("wplay /q\r\n");
   const fs::path game = installation().gameDir();
-  // The process ids in the names may be anyone's: no writer holds them.
-  writeFile(game / ".kavrin.sav.4242.0.tmp", " 68\r\nAnn\r\n");
-  writeFile(game / ".kavrin.cfg.1.7.tmp", "plany");
-  writeFile(game / "notes.txt", "mine");
-  installation().start("murzel");
-  ASSERT_SHOWN(20, 1, U" This Is Your Bag Of Clubs: ");
-  EXPECT_FALSE(fs::exists(game / ".kavrin.sav.4242.0.tmp"));
-  EXPECT_FALSE(fs::exists(game / ".kavrin.cfg.1.7.tmp"));
-  EXPECT_EQ(readFile(game / "notes.txt"), "mine");
+  const std::vector<std::string> debris = {".kavrin.sav.4242.0.tmp",
+                                           ".kavrin.cfg.1.7.tmp",
+                                           ".kavrin.sav.bak.99.2.tmp"};
+  for (const std::string& name : debris) writeFile(game / name, "part");
+  writeFile(game / ".notes.txt.1.2.tmp", "another program's");
+  installation().start(GetParam().program);
+  ASSERT_SHOWN(GetParam().row, GetParam().column, GetParam().shown);
+  for (const std::string& name : debris) {
+    EXPECT_FALSE(fs::exists(game / name)) << name;
+  }
+  EXPECT_EQ(readFile(game / ".notes.txt.1.2.tmp"), "another program's");
   EXPECT_EQ(installation().config(), "wplay /q\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StartClearing,
+    ::testing::Values(
+        StartCase{"kavrin", 10, 22, U" Would You Like Instructions? <Y/N>"},
+        StartCase{"tolvek", 4, 1, U" or enter 0 for a random placement"},
+        StartCase{"murzel", 20, 1, U" This Is Your Bag Of Clubs: "}),
+    [](const auto& row) { return row.param.program; });
 
 TEST_F(DataFiles, ACommandTooLongForACommandLineStopsNamingTheConfig) {
   const std::string line(200000, 'x');

@@ -364,13 +364,12 @@ TEST_F(GameDirectory, TemporaryFilesNoWriterHoldsAreRemovedAtStart) {
   const std::set<std::string> debris = {".kavrin.cfg.4242.0.tmp",
                                         ".kavrin.sav.1.17.tmp",
                                         ".kavrin.sav.bak.99999.3.tmp"};
-  const std::set<std::string> kept = {"kavrin.sav",
-                                      "elsewhere",
+  const std::set<std::string> kept = {"kavrin.sav", "elsewhere",
                                       ".kavrin.cfg.12.0.tmp" /* held */,
-                                      ".kavrin.cfg.tmp",
-                                      ".kavrin.cfg.1.x.tmp",
-                                      "kavrin.cfg.1.2.tmp",
-                                      ".notes.1.2.txt"};
+                                      ".kavrin.cfg.tmp", ".kavrin.cfg.1.x.tmp",
+                                      "kavrin.cfg.1.2.tmp", ".notes.1.2.txt",
+                                      // another program's, of the same form
+                                      ".notes.txt.1.2.tmp"};
   for (const std::string& name : debris) std::ofstream(path(name)) << "part";
   for (const std::string& name : kept) {
     if (!fs::exists(path(name))) std::ofstream(path(name)) << "keep";
@@ -383,7 +382,9 @@ TEST_F(GameDirectory, TemporaryFilesNoWriterHoldsAreRemovedAtStart) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-  EXPECT_EQ(files::removeStaleTemporaries(dir_.string()), 5);
+  EXPECT_EQ(
+      files::removeStaleTemporaries({path("kavrin.cfg"), path("kavrin.sav")}),
+      5);
   close(held);
   EXPECT_EQ(names(), kept);
   std::set<std::string> beside;
