@@ -264,6 +264,7 @@ TEST_P(KeptFile, IsNotReplacedAndStaysAsItWas) {
   const std::string message = messageOf(
       [&] { platform.writeFile(sav, "80\r\n"); }, GetParam().asNobody);
   EXPECT_EQ(message, "cannot write " + sav + ": Permission denied");
+  chmod(sav.c_str(), 0644);  // for this test to read it back
   EXPECT_EQ(content("kavrin.sav"), "68\r\n");
   EXPECT_EQ(names(), std::set<std::string>{"kavrin.sav"});
 }
