@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -393,6 +396,63 @@ TEST_F(GameDirectory, TemporaryFilesNoWriterHoldsAreRemovedAtStart) {
     beside.insert(entry.path().filename().string());
   }
   EXPECT_EQ(beside, (std::set<std::string>{"real.sav", ".other.sav.5.8.tmp"}));
+}
+
+// The writer stopped at its rename, as a kill would find it: its temporary
+// file is whole and locked, so a start meanwhile leaves it; once the
+// writer is killed there, the next start removes it.
+TEST_F(GameDirectory,
+       AWriterKilledBeforeItsRenameLeavesWhatTheNextStartRemoves) {
+#if defined(__x86_64__)
+  const std::string sav = path("kavrin.sav");
+  std::ofstream(sav) << "old";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
+    files::replaceWhole(sav, "new");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool atRename = false;
+  while (!atRename) {
+    if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0) break;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    user_regs_struct registers{};
+    ptrace(PTRACE_GETREGS, pid, nullptr, &registers);
+    const auto call = static_cast<long>(registers.orig_rax);
+    // The first stop of a call is its entry: the rename has not happened.
+    atRename =
+        call == SYS_rename || call == SYS_renameat || call == SYS_renameat2;
+  }
+  if (!atRename) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "the writer was not stopped at its rename";
+  }
+  std::set<std::string> found = names();
+  found.erase("kavrin.sav");
+  ASSERT_EQ(found.size(), 1u);
+  const std::string temporary = *found.begin();
+  EXPECT_TRUE(temporary.starts_with(".kavrin.sav.")) << temporary;
+  EXPECT_EQ(content(temporary), "new");
+  EXPECT_EQ(files::removeStaleTemporaries({sav}), 0);
+  EXPECT_TRUE(fs::exists(path(temporary)));
+
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(files::removeStaleTemporaries({sav}), 1);
+  EXPECT_EQ(names(), std::set<std::string>{"kavrin.sav"});
+  EXPECT_EQ(content("kavrin.sav"), "old");
+#else
+  GTEST_SKIP() << "the writer is stopped at its rename only on x86-64";
+#endif
 }
 
 TEST_F(GameDirectory, RenameMovesAFileAsideOrSaysWhyNot) {
