@@ -86,6 +86,7 @@ void playLadder(Platform& platform, MeterLadder ladder, int low, int high) {
   const TimePoint step = std::chrono::milliseconds(40);
   TimePoint at = platform.now();
   int stoppedAt = high;
+  put(platform, 13, 1, "playing             ");
   for (int note = low; note <= high; ++note) {
     platform.startTone(400 + 10 * note, 23, at + step);
     platform.meterNote(ladder, note, platform.audibleTime(at));
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
                                                  : CommandMode::Background);
       put(platform, 13, 1, "ran");
     } else if (mode == "meter") {
+      // Runs side by side show the same cells.
+      put(platform, 24, 1, "         ");
       meterKeys(platform, line);
       return;
     }
