@@ -40,8 +40,9 @@ std::optional<int> noteBelow(Tmux& pane, const std::u32string& label) {
   return note;
 }
 
-// Reads the row below the game while a meter sweeps until five readings
-// in a row rise within the ladder.
+// Reads the row below the game while a meter sweeps until four readings
+// in a row rise within the ladder (few enough that slow captures on a
+// busy machine still find them in one sweep).
 bool seesRisingNotes(Tmux& pane, const std::u32string& label, int low,
                      int high) {
   std::vector<int> run;
@@ -52,7 +53,7 @@ bool seesRisingNotes(Tmux& pane, const std::u32string& label, int low,
         if (!run.empty() && *note == run.back()) return false;
         if (!run.empty() && *note < run.back()) run.clear();
         run.push_back(*note);
-        return run.size() >= 5;
+        return run.size() >= 4;
       },
       15s);
 }

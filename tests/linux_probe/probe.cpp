@@ -80,15 +80,15 @@ void echoKeys(Platform& platform) {
   }
 }
 
-// A ladder of notes as a meter plays it, 40 ms each, each told to the
+// A ladder of notes as a meter plays it, 60 ms each, each told to the
 // visible meter as it will be heard; a key stops it.
 void playLadder(Platform& platform, MeterLadder ladder, int low, int high) {
-  const TimePoint step = std::chrono::milliseconds(40);
+  const TimePoint step = std::chrono::milliseconds(60);
   TimePoint at = platform.now();
   int stoppedAt = high;
   put(platform, 13, 1, "playing             ");
   for (int note = low; note <= high; ++note) {
-    platform.startTone(400 + 10 * note, 23, at + step);
+    platform.startTone(400 + 10 * note, 35, at + step);
     platform.meterNote(ladder, note, platform.audibleTime(at));
     at += step;
     platform.waitForKey(at);
