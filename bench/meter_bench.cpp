@@ -5,7 +5,9 @@
 // output through a terminal emulator and notes when each number appears on
 // the row below the game. For each delay it prints how many notes were
 // shown, how many were shown before they were heard (which must be none),
-// and how late after being heard they were shown (median and worst).
+// and how late after being heard they were shown (median and worst); and,
+// with the meter on and off, how late the ladder's key waits ended after
+// their deadlines (the meter must not change the game's timing).
 //
 //   meter-bench
 #include <fcntl.h>
@@ -38,28 +40,33 @@ TimePoint monotonicNow() {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
+// What the ladder tells this program: a note and when it is heard, or
+// (note 0) how late one key wait ended after its deadline.
 struct Told {
   int note;
-  std::int64_t audibleAtNs;
+  std::int64_t ns;
 };
 
 // In the pseudo-terminal: one rising swing ladder, each note told with the
 // instant it is heard, sent to `schedule` as well.
-[[noreturn]] void playLadder(int schedule, TimePoint delay) {
+[[noreturn]] void playLadder(int schedule, TimePoint delay, bool showMeter) {
   golf::LinuxPlatformOptions options;
   options.audio = false;
-  options.showMeter = true;
+  options.showMeter = showMeter;
+  auto tell = [&](Told told) {
+    if (write(schedule, &told, sizeof told) != sizeof told) std::_Exit(3);
+  };
   {
     golf::LinuxPlatform platform(options);
     platform.waitForKey(platform.now() + 300ms);  // the first screen
     TimePoint at = platform.now();
     for (int note = 25; note <= 75; ++note) {
       platform.startTone(0, 18, at + noteLength);
-      Told told{note, (at + delay).count()};
       platform.meterNote(golf::MeterLadder::Swing, note, at + delay);
-      if (write(schedule, &told, sizeof told) != sizeof told) std::_Exit(3);
+      tell(Told{note, (at + delay).count()});
       at += noteLength;
       platform.waitForKey(at);
+      tell(Told{0, (platform.now() - at).count()});
     }
     platform.waitForKey(platform.now() + delay + 100ms);
     platform.meterStopped();
@@ -81,7 +88,12 @@ int shownNote(VTermScreen* screen) {
   return note;
 }
 
-bool measure(TimePoint delay) {
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+bool measure(TimePoint delay, bool showMeter) {
   int schedule[2];
   if (pipe(schedule) != 0) return false;
   winsize size{};
@@ -94,7 +106,7 @@ bool measure(TimePoint delay) {
     close(schedule[0]);
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    playLadder(schedule[1], delay);
+    playLadder(schedule[1], delay, showMeter);
   }
   close(schedule[1]);
 
@@ -104,6 +116,7 @@ bool measure(TimePoint delay) {
   vterm_screen_reset(screen, 1);
 
   std::map<int, std::int64_t> heardAt;
+  std::vector<double> waitLateMs;
   std::map<int, std::int64_t> shownAt;
   int last = 0;
   bool open = true, scheduleOpen = true;
@@ -113,10 +126,12 @@ bool measure(TimePoint delay) {
     if (poll(fds, 2, 5000) <= 0) break;
     if (fds[1].revents != 0) {
       Told told{};
-      if (read(schedule[0], &told, sizeof told) == sizeof told) {
-        heardAt[told.note] = told.audibleAtNs;
-      } else {
+      if (read(schedule[0], &told, sizeof told) != sizeof told) {
         scheduleOpen = false;
+      } else if (told.note == 0) {
+        waitLateMs.push_back(static_cast<double>(told.ns) / 1e6);
+      } else {
+        heardAt[told.note] = told.ns;
       }
     }
     if (fds[0].revents != 0) {
@@ -151,24 +166,36 @@ bool measure(TimePoint delay) {
     lateMs.push_back(late);
   }
   std::sort(lateMs.begin(), lateMs.end());
-  std::printf("delay %3lld ms: %zu of %zu notes shown, %d before heard",
-              static_cast<long long>(delay / 1ms), lateMs.size(),
-              heardAt.size(), early);
-  if (!lateMs.empty()) {
-    std::printf(", late by %.2f ms median, %.2f ms worst",
-                lateMs[lateMs.size() / 2], lateMs.back());
+  const double waitWorst =
+      waitLateMs.empty()
+          ? 0
+          : *std::max_element(waitLateMs.begin(), waitLateMs.end());
+  std::printf(
+      "meter %-3s delay %3lld ms: key waits late by %.3f ms median, "
+      "%.3f ms worst",
+      showMeter ? "on" : "off", static_cast<long long>(delay / 1ms),
+      median(waitLateMs), waitWorst);
+  bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (showMeter) {
+    std::printf("; %zu of %zu notes shown, %d before heard", lateMs.size(),
+                heardAt.size(), early);
+    if (!lateMs.empty()) {
+      std::printf(", late by %.2f ms median, %.2f ms worst", median(lateMs),
+                  lateMs.back());
+    }
+    ok = ok && early == 0 && lateMs.size() == heardAt.size();
   }
   std::printf("\n");
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && early == 0 &&
-         lateMs.size() == heardAt.size();
+  return ok;
 }
 
 }  // namespace
 
 int main() {
   bool ok = true;
+  ok = measure(TimePoint{0ms}, false) && ok;
   for (TimePoint delay : {TimePoint{0ms}, TimePoint{20ms}, TimePoint{75ms}}) {
-    ok = measure(delay) && ok;
+    ok = measure(delay, true) && ok;
   }
   return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
