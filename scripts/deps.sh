@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev)
 if [ "${1:-test}" = test ]; then
-  packages+=(libgtest-dev googletest tmux)
+  packages+=(libgtest-dev googletest tmux libvterm-dev)
 fi
 
 missing=()

@@ -234,6 +234,32 @@ std::vector<std::string> FakePlatform::samplesPlayed() const {
 void FakePlatform::clearRecordings() {
   tones_.clear();
   commands_.clear();
+  visibleMeter_.clear();
+}
+
+void FakePlatform::meterNote(MeterLadder ladder, int note,
+                             TimePoint audibleAt) {
+  VisibleMeterEvent event;
+  event.ladder = ladder;
+  event.note = note;
+  event.audibleAt = audibleAt;
+  event.at = now_;
+  visibleMeter_.push_back(event);
+}
+
+void FakePlatform::meterStopped() {
+  VisibleMeterEvent event;
+  event.kind = VisibleMeterEvent::Kind::Stopped;
+  event.at = now_;
+  visibleMeter_.push_back(event);
+}
+
+void FakePlatform::samplePlaying(const std::string& name) {
+  VisibleMeterEvent event;
+  event.kind = VisibleMeterEvent::Kind::Sample;
+  event.sample = name;
+  event.at = now_;
+  visibleMeter_.push_back(event);
 }
 
 bool FakePlatform::changeDirectory(const std::string& path) {

@@ -42,6 +42,17 @@ struct RecordedCommand {
   TimePoint at{0};
 };
 
+// A call that tells the visible meter what is heard.
+struct VisibleMeterEvent {
+  enum class Kind { Note, Stopped, Sample };
+  Kind kind = Kind::Note;
+  MeterLadder ladder = MeterLadder::Swing;  // a note's
+  int note = 0;
+  TimePoint audibleAt{0};
+  std::string sample;  // a sample's name, empty when it has ended
+  TimePoint at{0};     // when the call was made
+};
+
 class FakePlatform : public Platform {
  public:
   FakePlatform();
@@ -87,6 +98,9 @@ class FakePlatform : public Platform {
   const std::vector<RecordedCommand>& commands() const { return commands_; }
   // The sample names of the command lines "<player> <name>.wav > nul".
   std::vector<std::string> samplesPlayed() const;
+  const std::vector<VisibleMeterEvent>& visibleMeterEvents() const {
+    return visibleMeter_;
+  }
   void clearRecordings();
   double seconds() const;
 
@@ -120,9 +134,9 @@ class FakePlatform : public Platform {
   TimePoint audibleTime(TimePoint played) const override {
     return played + outputLatency;
   }
-  void meterNote(MeterLadder, int, TimePoint) override {}
-  void meterStopped() override {}
-  void samplePlaying(const std::string&) override {}
+  void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
+  void meterStopped() override;
+  void samplePlaying(const std::string& name) override;
   TimePoint now() const override { return now_; }
   double secondsSinceMidnight() const override;
   CalendarDate today() const override { return date; }
@@ -165,6 +179,7 @@ class FakePlatform : public Platform {
 
   std::vector<RecordedTone> tones_;
   std::vector<RecordedCommand> commands_;
+  std::vector<VisibleMeterEvent> visibleMeter_;
 };
 
 // Runs a program until it ends by itself (true) or the key script runs

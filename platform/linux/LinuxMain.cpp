@@ -32,6 +32,15 @@ void chooseLocale() {
   }
 }
 
+// The one variable the programs look at: the player asks for the meter to
+// be seen as well as heard.
+LinuxPlatformOptions optionsFromEnvironment() {
+  LinuxPlatformOptions options;
+  const char* showMeter = std::getenv("KAVRIN_SHOW_METER");
+  options.showMeter = showMeter != nullptr && std::strcmp(showMeter, "1") == 0;
+  return options;
+}
+
 }  // namespace
 
 int runOnLinux(const char* programName,
@@ -52,7 +61,7 @@ int runOnLinux(const char* programName,
     return EXIT_FAILURE;
   };
   try {
-    platform = std::make_unique<LinuxPlatform>();
+    platform = std::make_unique<LinuxPlatform>(optionsFromEnvironment());
     running = platform.get();
     program(*platform);
     platform->finish();

@@ -1,7 +1,8 @@
 // Runs one program on the real Linux terminal, speaker and interpreter. The
 // terminal is restored on every way out (normal end, a FatalError, which is
 // then reported on standard error, SIGINT, SIGTERM, SIGHUP and the crash
-// signals). Returns the process exit status.
+// signals). Returns the process exit status. KAVRIN_SHOW_METER=1 in the
+// environment shows the meter as well (see LinuxPlatformOptions).
 #pragma once
 
 #include <functional>

@@ -13,6 +13,7 @@
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/Files.h"
 #include "platform/linux/Joystick.h"
+#include "platform/linux/MeterLine.h"
 #include "platform/linux/Speaker.h"
 #include "platform/linux/Terminal.h"
 
@@ -72,6 +73,10 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
   }
   speaker_ = std::make_unique<Speaker>(options_.audio);
   joystick_ = std::make_unique<Joystick>();
+  if (options_.showMeter && terminal_) {
+    meter_ = std::make_unique<MeterLine>();
+    terminal_->drawOutside = [this] { meter_->draw(now()); };
+  }
 }
 
 LinuxPlatform::~LinuxPlatform() { finish(); }
@@ -113,6 +118,14 @@ std::optional<KeyEvent> LinuxPlatform::pollKey() {
 }
 
 void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {
+  // The wait also wakes when the visible meter is to change.
+  while (meter_) {
+    std::optional<TimePoint> change = meter_->nextChange(now());
+    if (!change || (deadline && *deadline <= *change)) break;
+    terminal_->waitForKey(change);
+    if (terminal_->keyPending()) return;
+    if (!terminal_->refreshOutside()) break;
+  }
   if (terminal_) {
     terminal_->waitForKey(deadline);
     return;
@@ -131,6 +144,29 @@ bool LinuxPlatform::buttonLatch() { return joystick_->latch(); }
 void LinuxPlatform::startTone(int frequencyHz, int, TimePoint endsAt) {
   speaker_->start(frequencyHz, now(), endsAt);
 }
+
+void LinuxPlatform::meterNote(MeterLadder ladder, int note,
+                              TimePoint audibleAt) {
+  if (!meter_) return;
+  meter_->schedule().note(ladder, note, audibleAt);
+  showMeterNow();
+}
+
+void LinuxPlatform::meterStopped() {
+  if (!meter_) return;
+  meter_->schedule().stopped();
+  showMeterNow();
+}
+
+void LinuxPlatform::samplePlaying(const std::string& name) {
+  if (!meter_) return;
+  meter_->schedule().sample(name);
+  showMeterNow();
+}
+
+// What is already due is shown at once; what is heard later, by the key
+// wait that wakes for it.
+void LinuxPlatform::showMeterNow() { terminal_->refreshOutside(); }
 
 TimePoint LinuxPlatform::now() const { return monotonicNow(); }
 

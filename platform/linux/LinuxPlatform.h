@@ -17,12 +17,15 @@ namespace golf {
 class Terminal;
 class Speaker;
 class Joystick;
+class MeterLine;
 
 struct LinuxPlatformOptions {
   bool terminal = true;
   bool audio = true;
   // The POSIX shell that runs the game's command lines.
   std::string interpreter = "/bin/sh";
+  // The visible meter, for players who cannot hear the notes.
+  bool showMeter = false;
 };
 
 class LinuxPlatform : public Platform {
@@ -49,9 +52,9 @@ class LinuxPlatform : public Platform {
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
   TimePoint audibleTime(TimePoint played) const override { return played; }
-  void meterNote(MeterLadder, int, TimePoint) override {}
-  void meterStopped() override {}
-  void samplePlaying(const std::string&) override {}
+  void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
+  void meterStopped() override;
+  void samplePlaying(const std::string& name) override;
 
   TimePoint now() const override;
   double secondsSinceMidnight() const override;
@@ -70,6 +73,7 @@ class LinuxPlatform : public Platform {
 
  private:
   void clearScreen();
+  void showMeterNow();
   void runShell(const std::string& prompt, CommandMode mode);
   void runInterpreter(const std::string& text, CommandMode mode,
                       bool discardOutput);
@@ -79,6 +83,7 @@ class LinuxPlatform : public Platform {
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<Joystick> joystick_;
+  std::unique_ptr<MeterLine> meter_;  // only when it is to be shown
 };
 
 }  // namespace golf

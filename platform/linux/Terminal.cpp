@@ -202,6 +202,7 @@ void Terminal::refreshNow() {
     clearok(curscr, TRUE);
   }
   drawCells();
+  drawOutsideInPlace();
   if (cursorVisible_) {
     wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
   }
@@ -213,6 +214,23 @@ void Terminal::refreshNow() {
   wnoutrefresh(stdscr);
   doupdate();
   lastRefresh_ = std::chrono::steady_clock::now();
+}
+
+// The cursor is left where the game's cells put it.
+void Terminal::drawOutsideInPlace() {
+  if (!drawOutside) return;
+  int row = 0, column = 0;
+  getyx(stdscr, row, column);
+  drawOutside();
+  wmove(stdscr, row, column);
+}
+
+bool Terminal::refreshOutside() {
+  if (!open_ || handedOver_ || showingRequest_ || tooSmall()) return false;
+  drawOutsideInPlace();
+  wnoutrefresh(stdscr);
+  doupdate();
+  return true;
 }
 
 int Terminal::pairFor(std::uint8_t attribute) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,14 @@ class Terminal {
   std::optional<std::string> pollKey();
   // See Platform::waitForKey.
   void waitForKey(std::optional<TimePoint> deadline);
+  bool keyPending() const { return !pending_.empty(); }
+
+  // Draws what is shown outside the game's cells (into the terminal
+  // library's screen) whenever the terminal is brought up to date.
+  std::function<void()> drawOutside;
+  // Sends only what is outside the game's cells, now; false when the
+  // terminal cannot show it (handed over, too small, closed).
+  bool refreshOutside();
 
   // Hands the terminal over to a child as the user had it, and takes it
   // back afterwards (raw again, everything redrawn).
@@ -61,6 +70,7 @@ class Terminal {
   void applyWindowSize();
   void showSizeRequest();
   void drawCells();
+  void drawOutsideInPlace();
   void readPending();
   void refreshNow();
   int pairFor(std::uint8_t attribute);

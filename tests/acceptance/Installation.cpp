@@ -62,7 +62,10 @@ namespace {
 
 // Notes its name and arguments, says something on every output it has,
 // and ends. The game must wait for it and must show none of its text.
-std::string recorderScript(const fs::path& log, const fs::path& busy) {
+// While `hold` is there it names itself in `held` and plays on until
+// `held` is removed.
+std::string recorderScript(const fs::path& log, const fs::path& busy,
+                           const fs::path& hold, const fs::path& held) {
   return "#!/bin/sh\n"
          "line=\"$(basename \"$0\") $*\"\n"
          "for last; do :; done\n"
@@ -73,6 +76,12 @@ std::string recorderScript(const fs::path& log, const fs::path& busy) {
          "echo RECORDER-NOISE\n"
          "echo RECORDER-NOISE >&2\n"
          "echo RECORDER-NOISE 2>/dev/null >/dev/tty\n"
+         "if [ -f " +
+         shellQuoted(hold.string()) +
+         " ]; then\n  printf '%s\\n' \"$line\" > " +
+         shellQuoted(held.string()) + "\n  while [ -f " +
+         shellQuoted(held.string()) +
+         " ]; do sleep 0.02; done\nfi\n"
          "sleep 0.05\n"
          "printf '%s\\n' \"$line\" >> " +
          shellQuoted(log.string()) +
@@ -85,12 +94,14 @@ std::string recorderScript(const fs::path& log, const fs::path& busy) {
 
 }  // namespace
 
-Installation::Installation()
+Installation::Installation(int columns, int rows)
     : root_("acceptance"),
       game_(root_.path() / "game"),
       bin_(root_.path() / "bin"),
       log_(root_.path() / "played.log"),
-      pidFile_(root_.path() / "program.pid") {
+      pidFile_(root_.path() / "program.pid"),
+      hold_(root_.path() / "hold"),
+      held_(root_.path() / "held") {
   fs::create_directories(game_);
   fs::create_directories(bin_);
   const fs::path assets = fs::path(sourceDir()) / "assets";
@@ -100,12 +111,13 @@ Installation::Installation()
   }
   fs::copy_file(assets / "kavrin.txt", game_ / "kavrin.txt");
 
-  writeFile(bin_ / "wplay", recorderScript(log_, root_.path() / "playing"));
+  writeFile(bin_ / "wplay",
+            recorderScript(log_, root_.path() / "playing", hold_, held_));
   fs::permissions(bin_ / "wplay", fs::perms::owner_all);
   fs::create_symlink("wplay", bin_ / "plany");
   fs::create_symlink("wplay", bin_ / "nusound");
 
-  pane_.emplace(80, 25,
+  pane_.emplace(columns, rows,
                 "env PATH=" + shellQuoted(bin_.string()) +
                     ":\"$PATH\" ENV=/dev/null PS1='$ ' /bin/dash",
                 game_.string());
@@ -125,9 +137,12 @@ std::string Installation::config() const {
   return readFile(game_ / "kavrin.cfg");
 }
 
-void Installation::start(const std::string& program) {
+void Installation::start(const std::string& program,
+                         const std::string& variables) {
   const std::string exec = "echo $$ > " + shellQuoted(pidFile_.string()) +
-                           "; exec " + shellQuoted(binDir() + "/" + program);
+                           "; exec " +
+                           (variables.empty() ? "" : "env " + variables + " ") +
+                           shellQuoted(binDir() + "/" + program);
   pane_->sendText("sh -c " + shellQuoted(exec) + "; echo exit-status=$?");
   pane_->sendKeys({"Enter"});
 }
@@ -163,6 +178,29 @@ std::vector<std::string> Installation::samples() const {
 
 bool Installation::waitForSamples(std::size_t count) {
   return pane_->waitFor([&] { return played().size() >= count; });
+}
+
+void Installation::holdSamples(bool hold) {
+  if (hold) {
+    writeFile(hold_, "hold\n");
+  } else {
+    fs::remove(hold_);
+    releaseSample();
+  }
+}
+
+std::optional<std::string> Installation::heldSample() const {
+  if (!fs::exists(held_)) return std::nullopt;
+  std::string line = readFile(held_);
+  // Only once the player has written it whole.
+  if (line.empty() || line.back() != '\n') return std::nullopt;
+  line.pop_back();
+  return line;
+}
+
+void Installation::releaseSample() {
+  std::error_code ignored;
+  fs::remove(held_, ignored);
 }
 
 void expectTerminalSane(Tmux& pane) {

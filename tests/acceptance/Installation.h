@@ -46,7 +46,8 @@ bool showsChildText(const std::string& screen);
 
 class Installation {
  public:
-  Installation();
+  // The pane is 80 x 25 unless a test asks for a larger one.
+  explicit Installation(int columns = 80, int rows = 25);
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
 
@@ -57,8 +58,9 @@ class Installation {
   std::string config() const;  // the bytes of kavrin.cfg
 
   // Types the command that starts build/bin/`program` at the shell's
-  // prompt; the shell prints the program's exit status when it ends.
-  void start(const std::string& program);
+  // prompt, with `variables` ("NAME=value ...") in its environment; the
+  // shell prints the program's exit status when it ends.
+  void start(const std::string& program, const std::string& variables = "");
   std::string pid() const;
   bool waitForExit(int status);
 
@@ -70,12 +72,18 @@ class Installation {
   std::vector<std::string> samples() const;
   bool waitForSamples(std::size_t count);
 
+  // While held, each sample plays until the test lets it go: the player's
+  // command line (as played() shows it) while one is held, else nothing.
+  void holdSamples(bool hold);
+  std::optional<std::string> heldSample() const;
+  void releaseSample();
+
   // The first screen that showed a child's text, or empty.
   const std::string& leak() const { return leak_; }
 
  private:
   ScratchDir root_;
-  fs::path game_, bin_, log_, pidFile_;
+  fs::path game_, bin_, log_, pidFile_, hold_, held_;
   std::string leak_;
   std::optional<Tmux> pane_;
 };

@@ -14,6 +14,47 @@ TEST(SampleCommandLine, CommandBlankNameAndEnding) {
   EXPECT_EQ(sampleCommandLine(" plany ", "fh"), " plany  fh.wav > nul");
 }
 
+// The sample names the visible meter was told, with the virtual seconds
+// of each call ("" when a sample ended).
+std::vector<std::pair<std::string, double>> namedSamples(
+    const FakePlatform& fake) {
+  std::vector<std::pair<std::string, double>> named;
+  for (const VisibleMeterEvent& event : fake.visibleMeterEvents()) {
+    if (event.kind != VisibleMeterEvent::Kind::Sample) continue;
+    named.emplace_back(event.sample,
+                       std::chrono::duration<double>(event.at).count());
+  }
+  return named;
+}
+
+TEST(SamplePlayer, EachSampleIsNamedWhileItPlaysAndUnnamedAfter) {
+  FakePlatform fake;
+  fake.sampleSeconds = 0.5;
+  SamplePlayer samples(fake);
+  samples.playerCommand = "wplay /q";
+  std::vector<std::string> namedAtCommand;
+  fake.onCommand = [&](FakePlatform& platform, const RecordedCommand&) {
+    const auto& events = platform.visibleMeterEvents();
+    namedAtCommand.push_back(events.empty() ? "(none)" : events.back().sample);
+  };
+  samples.playSample("splash");
+  samples.playSample("pen");
+  using Named = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(namedSamples(fake),
+            (Named{{"splash", 0.0}, {"", 0.5}, {"pen", 0.5}, {"", 1.0}}));
+  EXPECT_EQ(namedAtCommand, (std::vector<std::string>{"splash", "pen"}));
+  EXPECT_EQ(fake.samplesPlayed(), (std::vector<std::string>{"splash", "pen"}));
+}
+
+TEST(SamplePlayer, APlayerThatCannotStartStillEndsTheName) {
+  FakePlatform fake;
+  fake.interpreterMissing = true;
+  SamplePlayer samples(fake);
+  EXPECT_THROW(samples.playSample("clap"), FatalError);
+  using Named = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(namedSamples(fake), (Named{{"clap", 0.0}, {"", 0.0}}));
+}
+
 TEST(PlayerCommandFile, FirstItemOfTheFirstLine) {
   const std::pair<std::optional<std::string>, std::optional<std::string>>
       cases[] = {
@@ -97,6 +138,20 @@ TEST_F(ChoosePlayer, TwoPlaysTheTestThroughPlanyAndYKeepsIt) {
   EXPECT_EQ(fake.textAt(16, 1, 71),
             " or if you didn't hear anything then press n to try a different "
             "player ");
+}
+
+TEST_F(ChoosePlayer, TheTrialNamesEachSampleWhileItPlays) {
+  fake.sampleSeconds = 0.25;
+  fake.typeKeys({"1", "y"});
+  choosePlayer(core, rules);
+  std::vector<std::string> names;
+  for (const auto& [name, seconds] : namedSamples(fake)) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"aha", "", "golf", "", "woods", "",
+                                             "splash", ""}));
+  // No meter runs during the trial.
+  for (const VisibleMeterEvent& event : fake.visibleMeterEvents()) {
+    EXPECT_EQ(event.kind, VisibleMeterEvent::Kind::Sample);
+  }
 }
 
 TEST_F(ChoosePlayer, OtherKeysAtTheMenuRedrawItAndWait) {

@@ -119,6 +119,42 @@ TEST_F(ShotCycle, ApplauseOnlyForAGreatSwingThatFindsTheFairway) {
   EXPECT_EQ(game.round.applausePending, 1);
 }
 
+TEST_F(ShotCycle, EveryShotSampleIsNamedWhileItPlaysForThoseWhoCannotHear) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f,  // drive to 224, applauded
+            0.0f, 0.0f, 0.5f,  // 3 wood into the lake
+            0.0f});
+  club("1", "w");
+  swingAt(75);
+  club("3", "w");
+  swingAt(67);
+  fake.sampleSeconds = 0.3;
+  EXPECT_FALSE(run());
+  // Each name while its sample plays, then an empty one as it ends.
+  std::vector<std::string> named, ended;
+  std::vector<double> nameSeconds, endSeconds;
+  for (const VisibleMeterEvent& event : fake.visibleMeterEvents()) {
+    if (event.kind != VisibleMeterEvent::Kind::Sample) continue;
+    const double at = std::chrono::duration<double>(event.at).count();
+    if (!event.sample.empty()) {
+      EXPECT_EQ(named.size(), ended.size()) << "two names at once";
+      named.push_back(event.sample);
+      nameSeconds.push_back(at);
+    } else {
+      ASSERT_EQ(ended.size() + 1, named.size()) << "an end without a name";
+      ended.push_back(named.back());
+      endSeconds.push_back(at);
+    }
+  }
+  EXPECT_EQ(named, fake.samplesPlayed());
+  EXPECT_EQ(ended, named);
+  for (std::size_t i = 0; i < endSeconds.size(); ++i) {
+    EXPECT_NEAR(endSeconds[i] - nameSeconds[i], 0.3, 1e-6) << named[i];
+  }
+  EXPECT_EQ(shotSamples(),
+            (Samples{"golf", "fh", "clap", "golf", "splash", "pen"}));
+}
+
 TEST_F(ShotCycle, LakeBesideTheGreenCostsTwoStrokesAndReturnsTheBall) {
   teeOff();
   setDraws({0.0f, 0.5f, 0.0f,  // drive to 224

@@ -6,10 +6,16 @@
 //   platform-probe fatal              draws, then stops with a FatalError
 //   platform-probe shell              the game's interactive shell line
 //   platform-probe run-fg|run-bg LINE runs LINE, then the key echo
+//   platform-probe meter LINE         the visible meter's calls, on keys:
+//                                     m a swing ladder, p a putt ladder
+//                                     (any key stops it), l a note heard
+//                                     3 s from now, s the sample "splash"
+//                                     played by LINE
 //   platform-probe --headless [--interpreter PATH] run-fg|run-bg LINE
 //                                     runs LINE without a terminal
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,7 +28,9 @@ namespace {
 
 using golf::Cell;
 using golf::CommandMode;
+using golf::MeterLadder;
 using golf::Platform;
+using golf::TimePoint;
 
 void put(Platform& platform, int row, int column, std::string_view text,
          std::uint8_t attribute = 0x07) {
@@ -72,6 +80,54 @@ void echoKeys(Platform& platform) {
   }
 }
 
+// A ladder of notes as a meter plays it, 60 ms each, each told to the
+// visible meter as it will be heard; a key stops it.
+void playLadder(Platform& platform, MeterLadder ladder, int low, int high) {
+  const TimePoint step = std::chrono::milliseconds(60);
+  TimePoint at = platform.now();
+  int stoppedAt = high;
+  put(platform, 13, 1, "playing             ");
+  for (int note = low; note <= high; ++note) {
+    platform.startTone(400 + 10 * note, 35, at + step);
+    platform.meterNote(ladder, note, platform.audibleTime(at));
+    at += step;
+    platform.waitForKey(at);
+    if (platform.pollKey()) {
+      stoppedAt = note;
+      break;
+    }
+  }
+  platform.startTone(0, 0, platform.now());
+  platform.meterStopped();
+  std::string report = "stopped at " + std::to_string(stoppedAt);
+  report.resize(20, ' ');
+  put(platform, 13, 1, report);
+}
+
+void meterKeys(Platform& platform, const std::string& sampleLine) {
+  int turn = 0;
+  for (;;) {
+    platform.waitForKey(std::nullopt);
+    auto key = platform.pollKey();
+    if (!key) continue;
+    if (key->text == "q") return;
+    if (key->text == "m") playLadder(platform, MeterLadder::Swing, 25, 75);
+    if (key->text == "p") playLadder(platform, MeterLadder::Putt, 0, 80);
+    if (key->text == "l") {
+      platform.meterNote(MeterLadder::Swing, 50,
+                         platform.now() + std::chrono::seconds(3));
+      put(platform, 13, 1, "late note queued    ");
+    }
+    if (key->text == "s") {
+      platform.samplePlaying("splash");
+      platform.runCommand(sampleLine, CommandMode::Background);
+      platform.samplePlaying("");
+      put(platform, 13, 1, "played              ");
+    }
+    put(platform, 14, 1, "turn " + std::to_string(++turn));
+  }
+}
+
 int headless(int argc, char** argv) {
   golf::LinuxPlatformOptions options;
   options.terminal = false;
@@ -117,6 +173,11 @@ int main(int argc, char** argv) {
       platform.runCommand(line, mode == "run-fg" ? CommandMode::Interactive
                                                  : CommandMode::Background);
       put(platform, 13, 1, "ran");
+    } else if (mode == "meter") {
+      // Runs side by side show the same cells.
+      put(platform, 24, 1, "         ");
+      meterKeys(platform, line);
+      return;
     }
     echoKeys(platform);
   });
