@@ -85,6 +85,14 @@ void LinuxPlatform::finish() {
 
 bool LinuxPlatform::audible() const { return speaker_->audible(); }
 
+std::optional<TimePoint> LinuxPlatform::outputLatency() const {
+  return speaker_->latestDelay();
+}
+
+TimePoint LinuxPlatform::audibleTime(TimePoint played) const {
+  return speaker_->audibleTime(played);
+}
+
 void LinuxPlatform::putCell(int row, int column, Cell cell) {
   if (inScreen(row, column)) grid_.at(row, column) = cell;
 }
