@@ -115,9 +115,7 @@ void LinuxPlatform::showCursor(bool visible) {
 
 std::optional<KeyEvent> LinuxPlatform::pollKey() {
   if (!terminal_) return std::nullopt;
-  auto key = terminal_->pollKey();
-  if (!key) return std::nullopt;
-  return KeyEvent{std::move(*key), now()};
+  return terminal_->pollKey();
 }
 
 void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {
