@@ -44,9 +44,20 @@ class AlsaPcm : public PcmOutput {
   std::size_t periodFrames() const override { return period_; }
 
   bool write(const std::int16_t* frames, std::size_t frameCount) override {
-    if (prefill_ > 0 && snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) {
-      std::vector<std::int16_t> silence(prefill_ * channels_, 0);
-      if (!writeAll(silence.data(), prefill_)) return false;
+    if (prefill_ > 0) {
+      // Run dry (after silence, when nothing was written) or not started:
+      // fill up with silence first. A device that is merely a little low
+      // is left alone, so that no gap is put into a sounding tone.
+      snd_pcm_sframes_t delay = 0;
+      if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING ||
+          snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) {
+        delay = 0;
+      }
+      const auto held = static_cast<snd_pcm_uframes_t>(delay);
+      if (held < prefill_ / 2) {
+        std::vector<std::int16_t> silence((prefill_ - held) * channels_, 0);
+        if (!writeAll(silence.data(), prefill_ - held)) return false;
+      }
     }
     return writeAll(frames, frameCount);
   }
@@ -79,8 +90,8 @@ class AlsaPcm : public PcmOutput {
   unsigned rate_;
   unsigned channels_;
   snd_pcm_uframes_t period_;
-  // Silence written ahead when the device starts, to keep a long buffer
-  // full; 0 with the small buffer.
+  // The frames a long buffer is kept filled with, silence written ahead
+  // whenever it has run low; 0 with the small buffer.
   snd_pcm_uframes_t prefill_;
 };
 

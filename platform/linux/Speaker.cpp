@@ -176,7 +176,11 @@ void Speaker::run() {
       now = monotonicNow();
     }
     const TimePoint lag = now - (clock + periodTime);
-    if (lag > maxDrift || lag < -maxDrift) clock = now - periodTime;
+    // A long buffer has room to catch up on a late wake-up by writing the
+    // periods missed back to back; skipping them would drain it.
+    const TimePoint catchUp =
+        buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
+    if (lag > catchUp || lag < -maxDrift) clock = now - periodTime;
     {
       std::lock_guard lock(mutex_);
       wave->render(period.data(), period.size(), clock, current_, previous_);
