@@ -210,6 +210,42 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 
+// --- Arrival times of scripted keys
+// --------------------------------------------
+
+TEST_F(CoreTest, KeyAtAVirtualInstantKeepsThatInstantWhenReadLater) {
+  fake.keyAt(TimePoint{1'234'567'891}, "a");
+  pauseFor(core, 2.0f);
+  const auto key = core.keyboard.readPendingEvent();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->text, "a");
+  EXPECT_EQ(key->arrivedAt, TimePoint{1'234'567'891});
+  EXPECT_EQ(fake.now(), TimePoint{2'000'000'000});
+}
+
+TEST_F(CoreTest, KeyDuringANoteArrivesInsideThatNote) {
+  fake.keyDuringNote(2, "x");
+  core.tones.playMusic("l64n 25");
+  core.tones.playMusic("l64n 26");
+  core.tones.playMusic("l64n 27");
+  const auto key = core.keyboard.readPendingEvent();
+  ASSERT_TRUE(key.has_value());
+  const TimePoint start = fake.tones()[1].startedAt;
+  EXPECT_GT(key->arrivedAt, start);
+  EXPECT_LT(key->arrivedAt, start + countsToTime(15));
+}
+
+TEST_F(CoreTest, KeyTypedAtAWaitArrivesWhenTheWaitTakesIt) {
+  pauseFor(core, 1.5f);
+  fake.type("y");
+  EXPECT_EQ(core.keyboard.readKey(), "y");
+  fake.type("z");
+  core.platform.waitForKey(std::nullopt);
+  const auto key = core.keyboard.readPendingEvent();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->arrivedAt, TimePoint{1'500'000'000});
+}
+
 // --- What the platform is told ---------------------------------------------
 
 TEST_F(CoreTest, EachMeterNoteIsShownWithTheInstantItIsHeard) {
