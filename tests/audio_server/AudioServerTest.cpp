@@ -45,6 +45,7 @@ class AimingPlatform : public LinuxPlatform {
     if (tonesStarted_++ == cueNotes + aimedStep_) {
       // The latency is known once the tones before have been written.
       latency = outputLatency();
+      aimedStartedAt = started;
       if (latency) keyArrives_ = started + *latency + halfNote_;
     }
   }
@@ -62,6 +63,7 @@ class AimingPlatform : public LinuxPlatform {
   }
 
   std::optional<TimePoint> latency;
+  TimePoint aimedStartedAt{0};
   std::vector<int> notes;
   std::vector<TimePoint> heardAt;
 
@@ -108,6 +110,13 @@ TEST_P(AudioServerMeter, KeyTimedAgainstTheOutputsLatencyTakesTheNoteAimedAt) {
   // The key was read several steps later; the meter ended there.
   ASSERT_GT(platform.notes.size(), static_cast<std::size_t>(c.aimedStep + 3));
   EXPECT_EQ(platform.notes[static_cast<std::size_t>(c.aimedStep)], c.aimedNote);
+  // The meter's heard instant for that note is the one the key was timed
+  // against, within the jitter of the server's reports.
+  const TimePoint heard =
+      platform.heardAt[static_cast<std::size_t>(c.aimedStep)];
+  const TimePoint off = heard - (platform.aimedStartedAt + *platform.latency);
+  EXPECT_LT(std::chrono::abs(off), milliseconds(6))
+      << std::chrono::duration<double, std::milli>(off).count() << " ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(
