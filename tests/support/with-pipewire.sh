@@ -83,6 +83,12 @@ status=0
 # container) are not the command's output.
 printf '#!/bin/sh\nexec dbus-daemon "$@" 2>/dev/null\n' >"$runtime/bus-daemon"
 chmod +x "$runtime/bus-daemon"
-dbus-run-session --dbus-daemon="$runtime/bus-daemon" -- \
-  bash -c 'inner "$@"' inner "$@" || status=$?
+# In a process group of its own, so that everything started for the server
+# can be ended together should this script itself be stopped (a test's
+# timeout). Its standard input stays the command's.
+setsid dbus-run-session --dbus-daemon="$runtime/bus-daemon" -- \
+  bash -c 'inner "$@"' inner "$@" <&0 &
+session=$!
+trap 'kill -TERM -- "-$session" 2>/dev/null; wait "$session"; rm -rf "$runtime"; exit 143' TERM INT HUP
+wait "$session" || status=$?
 exit $status
