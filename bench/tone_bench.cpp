@@ -188,6 +188,9 @@ Attribution attribute(const Ladder& ladder, bool rising, TimePoint latency) {
     fake.outputLatency = latency;
     golf::Core core(fake);
     fake.keyAt(heard + (next - heard) / 2, " ");
+    // Should the key be taken as no stop (the putt's rest), the button
+    // ends the meter much later, on a note that shows the fault.
+    fake.buttonDuringNote(cueNotes + 1000);
     const int taken = static_cast<int>(runMeter(core, ladder));
     ++result.tried;
     if (taken == note) {

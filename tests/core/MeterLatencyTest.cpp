@@ -388,6 +388,7 @@ TEST(MeterBreaks, SweepStartedAfreshAfterALateWakeUpForgetsTheNotesBefore) {
   fake.wakeLateAt = t.played[20] - milliseconds(2);
   const TimePoint late = t.played[20] + milliseconds(300);
   fake.keyAt(late + milliseconds(100), " ");
+  fake.buttonDuringNote(cueCount + 400);  // should the key not stop it
   const float stop = runPuttMeter(core);
   EXPECT_EQ(stop, 20.0f);
   // Without the cut it would have taken a note heard before the stall.
