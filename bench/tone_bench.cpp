@@ -5,6 +5,12 @@
 // measured and ideal length, the worst deviation of a single step and the
 // CPU time as a share of the wall time.
 //
+// It first tells how late the real audio output says its sound is heard
+// (KAVRIN_AUDIO_BUFFER_MS makes it late on purpose). Last, it checks which
+// note the meters give a key on a simulated output that is 0 to 250 ms
+// late: for every note of both meters, rising and falling, a key that
+// arrives halfway through the note as heard must be given that note.
+//
 //   tone-bench [--silent]
 #include <time.h>
 
@@ -17,8 +23,12 @@
 #include <vector>
 
 #include "core/ConsoleScreen.h"
+#include "core/Core.h"
 #include "core/Keyboard.h"
+#include "core/PuttMeter.h"
+#include "core/SwingMeter.h"
 #include "core/ToneOutput.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
 
 namespace {
@@ -123,6 +133,85 @@ double run(TimedPlatform& platform, golf::Keyboard& keyboard,
   return std::fabs(deviationCounts);
 }
 
+// --- Which note a key is given on a late output --------------------------
+
+constexpr int cueNotes = 3;
+
+struct Ladder {
+  const char* name;
+  int low;
+  int high;
+  bool swing;
+  bool restAtBottom;  // the putt meter's note 0, left out of the count
+};
+
+float runMeter(golf::Core& core, const Ladder& ladder) {
+  return ladder.swing ? golf::runSwingMeter(core) : golf::runPuttMeter(core);
+}
+
+// When each step of two whole cycles is handed to the simulated output,
+// from a run that the button stops after them.
+std::vector<TimePoint> playedSteps(const Ladder& ladder, TimePoint latency) {
+  golf::FakePlatform fake;
+  fake.outputLatency = latency;
+  golf::Core core(fake);
+  const int cycle = 2 * (ladder.high - ladder.low + 1);
+  const int rests = ladder.restAtBottom ? 3 : 0;
+  fake.buttonDuringNote(cueNotes + 2 * cycle - rests + 1);
+  runMeter(core, ladder);
+  std::vector<TimePoint> starts;
+  for (std::size_t i = cueNotes; i < fake.tones().size(); ++i) {
+    starts.push_back(fake.tones()[i].startedAt);
+  }
+  return starts;
+}
+
+// Notes given their own note, of those tried in one direction.
+struct Attribution {
+  int right = 0;
+  int tried = 0;
+  int firstWrongNote = -1;
+  int firstWrongTaken = -1;
+};
+
+Attribution attribute(const Ladder& ladder, bool rising, TimePoint latency) {
+  const std::vector<TimePoint> played = playedSteps(ladder, latency);
+  const int first = ladder.restAtBottom ? ladder.low + 1 : ladder.low;
+  const int span = ladder.high - ladder.low + 1;
+  Attribution result;
+  for (int note = first; note <= ladder.high; ++note) {
+    const auto step = static_cast<std::size_t>(
+        rising ? note - ladder.low : span + (ladder.high - note));
+    const TimePoint heard = played[step] + latency;
+    const TimePoint next = played[step + 1] + latency;
+    golf::FakePlatform fake;
+    fake.outputLatency = latency;
+    golf::Core core(fake);
+    fake.keyAt(heard + (next - heard) / 2, " ");
+    // Should the key be taken as no stop (the putt's rest), the button
+    // ends the meter much later, on a note that shows the fault.
+    fake.buttonDuringNote(cueNotes + 1000);
+    const int taken = static_cast<int>(runMeter(core, ladder));
+    ++result.tried;
+    if (taken == note) {
+      ++result.right;
+    } else if (result.firstWrongNote < 0) {
+      result.firstWrongNote = note;
+      result.firstWrongTaken = taken;
+    }
+  }
+  return result;
+}
+
+void printLatency(const TimedPlatform& platform) {
+  const auto latency = platform.outputLatency();
+  if (!platform.audible() || !latency) {
+    std::printf("audio output latency: none\n");
+    return;
+  }
+  std::printf("audio output latency: %.0f ms\n", ms(*latency));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +223,11 @@ int main(int argc, char** argv) {
   golf::Keyboard keyboard(platform);
   golf::ToneOutput tones(platform, keyboard);
   tones.resetMusicState();
+  // A few notes, so that the output has measured its delay.
+  for (int note = 25; note < 45; ++note) {
+    tones.playMusic("l64n" + golf::numberText(static_cast<float>(note)));
+  }
+  printLatency(platform);
 
   if (FILE* load = std::fopen("/proc/loadavg", "r")) {
     char text[64] = {};
@@ -161,5 +255,33 @@ int main(int argc, char** argv) {
                 (cpuSeconds() - cpuBefore) * 1000.0);
   }
   std::printf("worst sweep deviation: %.3f counts\n", worst);
+
+  const Ladder ladders[] = {
+      {"swing", 25, 75, true, false},
+      {"putt", 0, 80, false, true},
+  };
+  const int latenciesMs[] = {0, 20, 50, 120, 250};
+  std::vector<std::string> lines;
+  for (const Ladder& ladder : ladders) {
+    for (bool rising : {true, false}) {
+      for (int latencyMs : latenciesMs) {
+        const Attribution a =
+            attribute(ladder, rising, std::chrono::milliseconds(latencyMs));
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "heard-note attribution: %s %s latency %d ms: %d/%d "
+                      "notes",
+                      ladder.name, rising ? "rise" : "fall", latencyMs, a.right,
+                      a.tried);
+        lines.emplace_back(line);
+        if (a.firstWrongNote >= 0) {
+          std::printf("  %s %s latency %d ms: note %d was taken as %d\n",
+                      ladder.name, rising ? "rise" : "fall", latencyMs,
+                      a.firstWrongNote, a.firstWrongTaken);
+        }
+      }
+    }
+  }
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -11,14 +11,16 @@ Keyboard::Keyboard(Platform& platform) : platform_(platform) {}
 
 void Keyboard::drainPlatform() {
   while (auto key = platform_.pollKey()) {
-    buffer_.push_back(std::move(key->text));
+    buffer_.push_back(std::move(*key));
   }
 }
 
 void Keyboard::stepBoundary() {
   drainPlatform();
   if (!armed_ || !question_) return;
-  auto f10 = std::find(buffer_.begin(), buffer_.end(), keys::F10);
+  auto f10 =
+      std::find_if(buffer_.begin(), buffer_.end(),
+                   [](const KeyEvent& k) { return k.text == keys::F10; });
   if (f10 == buffer_.end()) return;
   buffer_.erase(f10);
   armed_ = false;
@@ -27,14 +29,22 @@ void Keyboard::stepBoundary() {
   // (it throws), nothing is given back.
   ConsoleScreen::Cursors saved;
   if (screen_ != nullptr) saved = screen_->cursors();
+  ++interruptions_;
   question_();
+  ++interruptions_;
   if (screen_ != nullptr) screen_->restoreCursors(saved);
 }
 
 std::optional<std::string> Keyboard::readPending() {
+  auto key = readPendingEvent();
+  if (!key) return std::nullopt;
+  return std::move(key->text);
+}
+
+std::optional<KeyEvent> Keyboard::readPendingEvent() {
   stepBoundary();
   if (buffer_.empty()) return std::nullopt;
-  std::string key = std::move(buffer_.front());
+  KeyEvent key = std::move(buffer_.front());
   buffer_.pop_front();
   return key;
 }
@@ -48,7 +58,7 @@ std::string Keyboard::readKey() {
   for (;;) {
     stepBoundary();
     if (!buffer_.empty()) {
-      std::string key = std::move(buffer_.front());
+      std::string key = std::move(buffer_.front().text);
       buffer_.pop_front();
       return key;
     }

@@ -1,5 +1,6 @@
-// The keyboard as the game sees it: a buffer of key texts fed from the
-// platform, and the leave-key watch that is taken between any two steps.
+// The keyboard as the game sees it: a buffer of keys (their texts and the
+// instants they arrived) fed from the platform, and the leave-key watch that is
+// taken between any two steps.
 //
 // Every elementary step of a program (a screen write, a key poll, one note,
 // one tick of a pause) begins with stepBoundary(). It moves whatever the
@@ -10,6 +11,7 @@
 // the display and screen-path cursors are put back where they were.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -32,6 +34,8 @@ class Keyboard {
 
   // Reads one pending key without waiting (consumed), or nothing.
   std::optional<std::string> readPending();
+  // The same, with the instant the key arrived.
+  std::optional<KeyEvent> readPendingEvent();
   bool keyPending();
   // Waits (blocking, no busy loop) until a key arrives and consumes it.
   std::string readKey();
@@ -48,15 +52,19 @@ class Keyboard {
   void disarmLeaveKey();
   void rearmLeaveKey();
   bool leaveKeyArmed() const { return armed_; }
+  // How many times the leave question has run: what was heard before it
+  // has nothing to do with a key pressed after it.
+  std::uint64_t interruptions() const { return interruptions_; }
 
  private:
   void drainPlatform();
 
   Platform& platform_;
   ConsoleScreen* screen_ = nullptr;
-  std::deque<std::string> buffer_;
+  std::deque<KeyEvent> buffer_;
   std::function<void()> question_;
   bool armed_ = false;
+  std::uint64_t interruptions_ = 0;
 };
 
 }  // namespace golf

@@ -1,8 +1,23 @@
 // What the swing meter and the putt meter share: the three low cue notes
-// before the ladder, and one step of the ladder.
+// before the ladder, and the steps of the ladder with the notes as the
+// player hears them.
+//
+// The audio output may reach the player's ears well after a note is handed
+// to it (a server's buffer, a wireless headset). The player stops the meter
+// on the note he hears, so a key is given the note whose audible interval
+// (from its audible start to the next note's) holds the instant the key
+// arrived, not the note sounding when the key is read. The notes, their
+// order and their lengths are not changed by this, and the meter still ends
+// at the step where the key is read.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/Platform.h"
 
 namespace golf {
 
@@ -10,13 +25,66 @@ struct Core;
 
 // A pause of 0.4 s, three cue notes each followed by 0.4 s, then the flush
 // of the keys and the button pressed meanwhile, so that nothing typed
-// during the cues stops the meter.
+// during the cues stops the meter. A late output can still be playing the
+// last cue when the pause is over: the flush then waits until that cue has
+// been heard to its end.
 void playMeterCues(Core& core);
 
-// One step: the note (`lengthPrefix`, e.g. "l64n", and the note number as
-// number text), then one raw look at the keyboard (any key counts and is
-// used up; no hot keys) and one at the button latch. True when either
-// shows a press.
-bool meterStep(Core& core, std::string_view lengthPrefix, int note);
+// The notes heard in one run of a meter, from its first note or from the
+// last break in it (the leave question, a sweep that started afresh after
+// a late wake-up): a key is never given a note from before such a break.
+class HeardNotes {
+ public:
+  void add(int note, TimePoint audibleAt);
+  void clear() { notes_.clear(); }
+  bool empty() const { return notes_.empty(); }
+  // The note whose audible interval holds `arrivedAt`; a key that arrived
+  // before the first note was heard takes the first note. Nothing when no
+  // note has been heard since the last break.
+  std::optional<int> noteAt(TimePoint arrivedAt) const;
+
+ private:
+  struct Heard {
+    int note;
+    TimePoint audibleAt;
+  };
+  // Enough for a key to be placed against several seconds of notes.
+  static constexpr std::size_t kept = 1024;
+  std::deque<Heard> notes_;
+};
+
+// One run of a meter on `ladder`, its notes played with `lengthPrefix`
+// (e.g. "l64n"). The platform is told of each note and when it is heard,
+// and that the meter has stopped when the run ends (also when it is left
+// by the leave question).
+class MeterRun {
+ public:
+  MeterRun(Core& core, MeterLadder ladder, std::string_view lengthPrefix);
+  ~MeterRun();
+  MeterRun(const MeterRun&) = delete;
+  MeterRun& operator=(const MeterRun&) = delete;
+
+  // One step: the note (the prefix and the note number as number text),
+  // then one raw look at the keyboard (any key counts and is used up; no
+  // hot keys) and one at the button latch. A press gives the note taken:
+  // for a key the note heard when it arrived, for the button (whose latch
+  // tells no time) this step's note. Nothing without a press.
+  std::optional<int> step(int note);
+
+  // The meter has stopped.
+  void finish();
+
+ private:
+  // Forgets the notes heard before a break since the last look.
+  void cutAtBreaks();
+
+  Core& core_;
+  MeterLadder ladder_;
+  std::string prefix_;
+  HeardNotes heard_;
+  std::uint64_t interruptions_ = 0;
+  std::uint64_t restarts_ = 0;
+  bool finished_ = false;
+};
 
 }  // namespace golf

@@ -17,18 +17,26 @@ constexpr int topNote = 80;
 }  // namespace
 
 float puttMeter(Core& core) {
+  MeterRun meter(core, MeterLadder::Putt, "l32n");
   for (;;) {
-    // A stop ends the sweep after its note; a stop on the rest (note 0)
-    // reads 0 and the meter goes on with the next sweep.
+    // A stop ends the sweep at the step where it is read; a stop on the
+    // rest (note 0, also for a key that arrived before the first note was
+    // heard) reads 0 and the meter goes on with the next sweep.
     for (int note = 0; note <= topNote; ++note) {
-      if (meterStep(core, "l32n", note)) {
-        if (note != 0) return static_cast<float>(note);
+      if (auto stop = meter.step(note)) {
+        if (*stop != 0) {
+          meter.finish();
+          return static_cast<float>(*stop);
+        }
         break;
       }
     }
     for (int note = topNote; note >= 0; --note) {
-      if (meterStep(core, "l32n", note)) {
-        if (note != 0) return static_cast<float>(note);
+      if (auto stop = meter.step(note)) {
+        if (*stop != 0) {
+          meter.finish();
+          return static_cast<float>(*stop);
+        }
         break;
       }
     }

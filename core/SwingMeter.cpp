@@ -12,12 +12,21 @@ float runSwingMeter(Core& core) {
 
   constexpr int low = static_cast<int>(lowestMeterNote);
   constexpr int high = static_cast<int>(highestMeterNote);
+  MeterRun meter(core, MeterLadder::Swing, "l64n");
+  // A key that arrived before the first note was heard takes that note,
+  // the lowest: a void swing.
   for (;;) {
     for (int note = low; note <= high; ++note) {
-      if (meterStep(core, "l64n", note)) return static_cast<float>(note);
+      if (auto stop = meter.step(note)) {
+        meter.finish();
+        return static_cast<float>(*stop);
+      }
     }
     for (int note = high; note >= low; --note) {
-      if (meterStep(core, "l64n", note)) return static_cast<float>(note);
+      if (auto stop = meter.step(note)) {
+        meter.finish();
+        return static_cast<float>(*stop);
+      }
     }
   }
 }

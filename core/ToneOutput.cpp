@@ -121,8 +121,10 @@ TimePoint ToneOutput::startPart(int frequencyHz, int soundCounts,
   if (now > queuedEnd + countsToTime(catchUpCounts)) {
     anchor_ = now;
     queuedCounts_ = 0;
+    ++restarts_;
   }
   const std::int64_t soundEnd = queuedCounts_ + soundCounts;
+  lastPartStartedAt_ = now;
   platform_.startTone(frequencyHz, soundCounts,
                       anchor_ + countsToTime(soundEnd));
   queuedCounts_ += totalCounts;

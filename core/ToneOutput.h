@@ -43,6 +43,13 @@ class ToneOutput {
   void resetMusicState();
   const MusicState& state() const { return state_; }
 
+  // The instant the last part (note or rest) was handed to the speaker.
+  TimePoint lastPartStartedAt() const { return lastPartStartedAt_; }
+  // How many times the queue had run out and a part started afresh instead
+  // of back to back (the first tone, after a pause, a sample, a question or
+  // a late wake-up): a break in a sweep of notes.
+  std::uint64_t restarts() const { return restarts_; }
+
  private:
   // Starts a part of `soundCounts` at the end of what is queued (or now,
   // when that has passed), queues `totalCounts`, and returns the instant
@@ -56,6 +63,8 @@ class ToneOutput {
   // `anchor_`, summed as counts so that a long sweep does not drift.
   TimePoint anchor_{0};
   std::int64_t queuedCounts_ = 0;
+  TimePoint lastPartStartedAt_{0};
+  std::uint64_t restarts_ = 0;
 };
 
 }  // namespace golf

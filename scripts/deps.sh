@@ -6,7 +6,10 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev)
 if [ "${1:-test}" = test ]; then
-  packages+=(libgtest-dev googletest tmux libvterm-dev)
+  # libvterm: the shell's screen and meter-bench; PipeWire: a private audio
+  # server for the tests of a late audio output.
+  packages+=(libgtest-dev googletest tmux libvterm-dev pipewire pipewire-alsa
+    wireplumber dbus)
 fi
 
 missing=()

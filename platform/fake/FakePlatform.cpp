@@ -52,7 +52,10 @@ void FakePlatform::typeTogether(const std::vector<std::string>& keys) {
 }
 
 void FakePlatform::keyAt(double seconds, const std::string& key) {
-  TimePoint at{static_cast<std::int64_t>(std::llround(seconds * 1e9))};
+  keyAt(TimePoint{static_cast<std::int64_t>(std::llround(seconds * 1e9))}, key);
+}
+
+void FakePlatform::keyAt(TimePoint at, const std::string& key) {
   // Keys at the same time arrive in the order they were scripted.
   auto place =
       std::upper_bound(timed_.begin(), timed_.end(), at,
@@ -118,7 +121,7 @@ void FakePlatform::showCursor(bool visible) { cursorVisible_ = visible; }
 
 void FakePlatform::releaseDueKeys() {
   while (!timed_.empty() && timed_.front().at <= now_) {
-    pending_.push_back(timed_.front().key);
+    pending_.push_back(KeyEvent{timed_.front().key, timed_.front().at});
     timed_.erase(timed_.begin());
   }
 }
@@ -130,7 +133,7 @@ void FakePlatform::advanceTo(TimePoint t) {
 std::optional<KeyEvent> FakePlatform::pollKey() {
   releaseDueKeys();
   if (pending_.empty()) return std::nullopt;
-  KeyEvent key{pending_.front(), now_};
+  KeyEvent key = std::move(pending_.front());
   pending_.pop_front();
   return key;
 }
@@ -148,7 +151,8 @@ void FakePlatform::waitForKey(std::optional<TimePoint> deadline) {
     return;
   }
   if (!atNextWait_.empty()) {
-    for (auto& key : atNextWait_.front()) pending_.push_back(key);
+    for (auto& key : atNextWait_.front())
+      pending_.push_back(KeyEvent{key, now_});
     atNextWait_.pop_front();
     return;
   }
@@ -168,6 +172,10 @@ bool FakePlatform::buttonLatch() {
 
 // --- Speaker -----------------------------------------------------------------
 
+TimePoint FakePlatform::audibleTime(TimePoint played) const {
+  return played + (outputLatencyAt ? outputLatencyAt(played) : outputLatency);
+}
+
 void FakePlatform::startTone(int frequencyHz, int counts,
                              TimePoint /*endsAt*/) {
   tones_.push_back(RecordedTone{frequencyHz, counts, now_});
@@ -178,7 +186,7 @@ void FakePlatform::startTone(int frequencyHz, int counts,
       if (it->button) {
         button_ = true;
       } else {
-        pending_.push_back(it->key);
+        keyAt(now_ + countsToTime(counts) / 2, it->key);
       }
       it = noteKeys_.erase(it);
     } else {
@@ -260,6 +268,14 @@ void FakePlatform::samplePlaying(const std::string& name) {
   event.sample = name;
   event.at = now_;
   visibleMeter_.push_back(event);
+}
+
+std::vector<VisibleMeterEvent> FakePlatform::meterEvents() const {
+  std::vector<VisibleMeterEvent> events;
+  for (const VisibleMeterEvent& event : visibleMeter_) {
+    if (event.kind != VisibleMeterEvent::Kind::Sample) events.push_back(event);
+  }
+  return events;
 }
 
 bool FakePlatform::changeDirectory(const std::string& path) {

@@ -68,10 +68,13 @@ class FakePlatform : public Platform {
   // Several keys that arrive together at the next key wait (type-ahead a
   // flush may drop, or a whole line for a line input).
   void typeTogether(const std::vector<std::string>& keys);
-  // A key that arrives at a virtual time (seconds from the start).
+  // A key that arrives at a virtual time (seconds from the start), and
+  // carries that instant as its arrival time.
   void keyAt(double seconds, const std::string& key);
+  void keyAt(TimePoint at, const std::string& key);
   // A key that arrives while the n-th sounding note (rests not counted,
-  // counted from now, 1 = the next one) is playing.
+  // counted from now, 1 = the next one) is playing: halfway through its
+  // sound, as the instant it arrived.
   void keyDuringNote(int n, const std::string& key);
   // The joystick button pressed while the n-th sounding note from now plays.
   void buttonDuringNote(int n);
@@ -96,6 +99,8 @@ class FakePlatform : public Platform {
   // --- Recordings --------------------------------------------------------
   const std::vector<RecordedTone>& tones() const { return tones_; }
   const std::vector<RecordedCommand>& commands() const { return commands_; }
+  // The visible meter's notes and stops alone, without the samples.
+  std::vector<VisibleMeterEvent> meterEvents() const;
   // The sample names of the command lines "<player> <name>.wav > nul".
   std::vector<std::string> samplesPlayed() const;
   const std::vector<VisibleMeterEvent>& visibleMeterEvents() const {
@@ -118,8 +123,10 @@ class FakePlatform : public Platform {
   bool interpreterMissing = false;
   // The length of a sample play on the virtual clock.
   double sampleSeconds = 0.0;
-  // How late the speaker's sound reaches the listener.
+  // How late the speaker's sound reaches the listener: a constant, or, when
+  // set, a function of the instant the sound is played.
   TimePoint outputLatency{0};
+  std::function<TimePoint(TimePoint played)> outputLatencyAt;
 
   // --- Platform ----------------------------------------------------------
   void putCell(int row, int column, Cell cell) override;
@@ -131,9 +138,7 @@ class FakePlatform : public Platform {
   void waitForKey(std::optional<TimePoint> deadline) override;
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
-  TimePoint audibleTime(TimePoint played) const override {
-    return played + outputLatency;
-  }
+  TimePoint audibleTime(TimePoint played) const override;
   void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
   void meterStopped() override;
   void samplePlaying(const std::string& name) override;
@@ -170,7 +175,7 @@ class FakePlatform : public Platform {
   std::uint8_t clsAttribute_ = 0x07;
 
   TimePoint now_{0};
-  std::deque<std::string> pending_;
+  std::deque<KeyEvent> pending_;
   std::deque<std::vector<std::string>> atNextWait_;
   std::vector<TimedKey> timed_;
   std::vector<NoteKey> noteKeys_;

@@ -1,10 +1,12 @@
 // PcmOutput on ALSA's default playback device: 16-bit little-endian
 // interleaved frames, small periods so that what is written is heard within
-// a few milliseconds.
+// a few milliseconds (unless a longer buffer is asked for).
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <mutex>
+#include <vector>
 
 #include "platform/linux/PcmOutput.h"
 
@@ -26,8 +28,12 @@ void silenceAlsa() {
 class AlsaPcm : public PcmOutput {
  public:
   AlsaPcm(snd_pcm_t* pcm, unsigned rate, unsigned channels,
-          snd_pcm_uframes_t period)
-      : pcm_(pcm), rate_(rate), channels_(channels), period_(period) {}
+          snd_pcm_uframes_t period, snd_pcm_uframes_t prefill)
+      : pcm_(pcm),
+        rate_(rate),
+        channels_(channels),
+        period_(period),
+        prefill_(prefill) {}
   ~AlsaPcm() override {
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
@@ -38,6 +44,34 @@ class AlsaPcm : public PcmOutput {
   std::size_t periodFrames() const override { return period_; }
 
   bool write(const std::int16_t* frames, std::size_t frameCount) override {
+    if (prefill_ > 0) {
+      // Run dry (after silence, when nothing was written) or not started:
+      // fill up with silence first. A device that is merely a little low
+      // is left alone, so that no gap is put into a sounding tone.
+      snd_pcm_sframes_t delay = 0;
+      if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING ||
+          snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) {
+        delay = 0;
+      }
+      const auto held = static_cast<snd_pcm_uframes_t>(delay);
+      if (held < prefill_ / 2) {
+        std::vector<std::int16_t> silence((prefill_ - held) * channels_, 0);
+        if (!writeAll(silence.data(), prefill_ - held)) return false;
+      }
+    }
+    return writeAll(frames, frameCount);
+  }
+
+  void drain() override { snd_pcm_drain(pcm_); }
+
+  std::optional<long> delayFrames() override {
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm_, &delay) < 0) return std::nullopt;
+    return static_cast<long>(delay);
+  }
+
+ private:
+  bool writeAll(const std::int16_t* frames, std::size_t frameCount) {
     while (frameCount > 0) {
       snd_pcm_sframes_t n = snd_pcm_writei(pcm_, frames, frameCount);
       if (n == -EAGAIN) continue;
@@ -52,20 +86,20 @@ class AlsaPcm : public PcmOutput {
     return true;
   }
 
-  void drain() override { snd_pcm_drain(pcm_); }
-
- private:
   snd_pcm_t* pcm_;
   unsigned rate_;
   unsigned channels_;
   snd_pcm_uframes_t period_;
+  // The frames a long buffer is kept filled with, silence written ahead
+  // whenever it has run low; 0 with the small buffer.
+  snd_pcm_uframes_t prefill_;
 };
 
 }  // namespace
 
-std::unique_ptr<PcmOutput> PcmOutput::open(unsigned sampleRate,
-                                           unsigned channels,
-                                           std::string* error) {
+std::unique_ptr<PcmOutput> PcmOutput::open(
+    unsigned sampleRate, unsigned channels, std::string* error,
+    std::optional<std::chrono::milliseconds> bufferLength) {
   silenceAlsa();
   auto failed = [&](const char* what, int code, snd_pcm_t* pcm) {
     if (error != nullptr)
@@ -84,6 +118,11 @@ std::unique_ptr<PcmOutput> PcmOutput::open(unsigned sampleRate,
   unsigned rate = sampleRate;
   snd_pcm_uframes_t period = wantedPeriodFrames;
   snd_pcm_uframes_t buffer = wantedPeriodFrames * wantedPeriods;
+  if (bufferLength && bufferLength->count() > 0) {
+    buffer = std::max<snd_pcm_uframes_t>(
+        buffer, static_cast<snd_pcm_uframes_t>(bufferLength->count()) *
+                    sampleRate / 1000);
+  }
   int dir = 0;
   if ((rc = snd_pcm_hw_params_set_access(pcm, hw,
                                          SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
@@ -110,7 +149,13 @@ std::unique_ptr<PcmOutput> PcmOutput::open(unsigned sampleRate,
   if ((rc = snd_pcm_prepare(pcm)) < 0) {
     return failed("cannot start the audio device", rc, pcm);
   }
-  return std::make_unique<AlsaPcm>(pcm, rate, channels, period);
+  // A long buffer is kept full but for two periods: room for the next
+  // write, so that writing never waits on the device.
+  snd_pcm_uframes_t prefill = 0;
+  if (bufferLength && bufferLength->count() > 0 && buffer > 2 * period) {
+    prefill = buffer - 2 * period;
+  }
+  return std::make_unique<AlsaPcm>(pcm, rate, channels, period, prefill);
 }
 
 }  // namespace golf

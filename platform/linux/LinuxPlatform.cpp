@@ -90,6 +90,14 @@ void LinuxPlatform::finish() {
 
 bool LinuxPlatform::audible() const { return speaker_->audible(); }
 
+std::optional<TimePoint> LinuxPlatform::outputLatency() const {
+  return speaker_->latestDelay();
+}
+
+TimePoint LinuxPlatform::audibleTime(TimePoint played) const {
+  return speaker_->audibleTime(played);
+}
+
 void LinuxPlatform::putCell(int row, int column, Cell cell) {
   if (inScreen(row, column)) grid_.at(row, column) = cell;
 }
@@ -112,9 +120,7 @@ void LinuxPlatform::showCursor(bool visible) {
 
 std::optional<KeyEvent> LinuxPlatform::pollKey() {
   if (!terminal_) return std::nullopt;
-  auto key = terminal_->pollKey();
-  if (!key) return std::nullopt;
-  return KeyEvent{std::move(*key), now()};
+  return terminal_->pollKey();
 }
 
 void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {

@@ -40,6 +40,9 @@ class LinuxPlatform : public Platform {
   void finish();
   // Whether tones are heard (false: silent, same timing).
   bool audible() const;
+  // How late the latest sound written to the audio output will be heard,
+  // as the output reported it; nothing without one.
+  std::optional<TimePoint> outputLatency() const;
 
   void putCell(int row, int column, Cell cell) override;
   Cell cellAt(int row, int column) const override;
@@ -51,7 +54,7 @@ class LinuxPlatform : public Platform {
   void waitForKey(std::optional<TimePoint> deadline) override;
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
-  TimePoint audibleTime(TimePoint played) const override { return played; }
+  TimePoint audibleTime(TimePoint played) const override;
   void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
   void meterStopped() override;
   void samplePlaying(const std::string& name) override;

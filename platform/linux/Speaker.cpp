@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/linux/PcmOutput.h"
@@ -38,10 +40,20 @@ void sleepUntil(TimePoint instant) {
 
 }  // namespace
 
+std::optional<std::chrono::milliseconds> Speaker::bufferFromEnvironment() {
+  const char* text = std::getenv("KAVRIN_AUDIO_BUFFER_MS");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(text, &end, 10);
+  if (*end != '\0' || ms < 1 || ms > 2000) return std::nullopt;
+  return std::chrono::milliseconds(ms);
+}
+
 Speaker::Speaker(bool useAudio) {
   if (!useAudio) return;
+  buffer_ = bufferFromEnvironment();
   std::string error;
-  pcm_ = PcmOutput::open(sampleRate, 1, &error);
+  pcm_ = PcmOutput::open(sampleRate, 1, &error, buffer_);
   if (!pcm_) return;  // silent: the tones keep their timing all the same
   audible_ = true;
   deviceOpen_ = true;
@@ -91,6 +103,35 @@ void Speaker::resume() {
   changed_.notify_all();
 }
 
+void Speaker::noteDelay(TimePoint firstFrame, TimePoint end, TimePoint delay) {
+  std::lock_guard lock(mutex_);
+  // A clock set anew (after silence) may go back a little: what it
+  // overlaps is replaced.
+  while (!written_.empty() && written_.back().end > firstFrame) {
+    written_.pop_back();
+  }
+  written_.push_back(WrittenPeriod{firstFrame, end, delay});
+  if (written_.size() > periodsKept) written_.pop_front();
+}
+
+TimePoint Speaker::audibleTime(TimePoint played) const {
+  std::lock_guard lock(mutex_);
+  if (written_.empty()) return played;
+  // The latest period that starts at or before it; a sound not written yet
+  // takes the latest delay, one older than all that are kept the oldest.
+  auto after = std::upper_bound(
+      written_.begin(), written_.end(), played,
+      [](TimePoint t, const WrittenPeriod& p) { return t < p.firstFrame; });
+  if (after == written_.begin()) return played + written_.front().delay;
+  return played + std::prev(after)->delay;
+}
+
+std::optional<TimePoint> Speaker::latestDelay() const {
+  std::lock_guard lock(mutex_);
+  if (written_.empty()) return std::nullopt;
+  return written_.back().delay;
+}
+
 void Speaker::run() {
   std::vector<std::int16_t> period;
   std::unique_ptr<SquareWave> wave;
@@ -108,7 +149,7 @@ void Speaker::run() {
       }
     }
     if (!pcm_) {
-      pcm_ = PcmOutput::open(sampleRate, 1, nullptr);
+      pcm_ = PcmOutput::open(sampleRate, 1, nullptr, buffer_);
       std::lock_guard lock(mutex_);
       deviceOpen_ = pcm_ != nullptr;
       if (!pcm_) {
@@ -123,29 +164,45 @@ void Speaker::run() {
       wave = std::make_unique<SquareWave>(pcm_->sampleRate());
       clock = TimePoint{0};
     }
-    // Frames are timed as if played now: the device's small buffer delays
-    // every tone by the same few milliseconds, so lengths are exact.
-    TimePoint now = monotonicNow();
-    // A device that takes frames faster than it plays them (some ALSA
-    // plugins never block) must not make this thread spin: keep at most one
-    // period ahead of the clock.
+    // A period is rendered once the instants it stands for have passed, so
+    // that every tone started in it is known and starts on its own frame;
+    // the period's worth of delay this adds is measured with the rest. A
+    // device that takes frames faster than it plays them (some ALSA plugins
+    // never block) must not make this thread spin: it keeps that pace.
     const TimePoint periodTime = wave->frameTime(period.size());
-    if (clock - now > periodTime) {
-      sleepUntil(clock - periodTime);
+    TimePoint now = monotonicNow();
+    if (clock + periodTime > now) {
+      sleepUntil(clock + periodTime);
       now = monotonicNow();
     }
-    if (clock - now > maxDrift || now - clock > maxDrift) clock = now;
+    const TimePoint lag = now - (clock + periodTime);
+    // A long buffer has room to catch up on a late wake-up by writing the
+    // periods missed back to back; skipping them would drain it.
+    const TimePoint catchUp =
+        buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
+    if (lag > catchUp || lag < -maxDrift) clock = now - periodTime;
     {
       std::lock_guard lock(mutex_);
       wave->render(period.data(), period.size(), clock, current_, previous_);
     }
-    clock += wave->frameTime(period.size());
+    const TimePoint firstFrame = clock;
+    clock += periodTime;
     if (!pcm_->write(period.data(), period.size())) {
       pcm_.reset();
       std::lock_guard lock(mutex_);
       deviceOpen_ = false;
       released_ = true;
       continue;
+    }
+    // Right after the write the device holds this period and what is
+    // still ahead of it: the period's first frame is heard once that has
+    // been played.
+    if (const auto delay = pcm_->delayFrames()) {
+      const TimePoint heard =
+          monotonicNow() +
+          TimePoint{(*delay - static_cast<long>(period.size())) *
+                    std::int64_t{1'000'000'000} / pcm_->sampleRate()};
+      noteDelay(firstFrame, clock, heard - firstFrame);
     }
     // Nothing sounds and nothing is due: wait for the next tone instead of
     // playing silence, so that a game waiting for a key costs no CPU. The

@@ -4,11 +4,25 @@
 // to the next so back-to-back notes join without a click, and plays
 // silence otherwise. Without an audio device the speaker is silent and
 // nothing else changes: the tones keep exactly the same timing.
+//
+// The sound reaches the listener later than it is written: for each period
+// written, the speaker notes the instant its first frame stands for and the
+// delay the device reports right after the write, so that it can tell when
+// a sound played at a given instant is heard.
+//
+// KAVRIN_AUDIO_BUFFER_MS, a diagnostic setting in the environment, asks for
+// a buffer of that many milliseconds (1 to 2000), kept full, instead of the
+// small one: the tones are then heard that much later, as through a slow
+// audio server or a wireless headset.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/Platform.h"
@@ -35,11 +49,30 @@ class Speaker {
 
   bool audible() const { return audible_; }
 
+  // When a sound played at `played` is heard: `played` plus the delay
+  // measured at the write that carried it (the latest measurement for a
+  // sound not written yet). `played` itself without a device or before the
+  // first measurement.
+  TimePoint audibleTime(TimePoint played) const;
+  // The delay of the latest write, if there has been one.
+  std::optional<TimePoint> latestDelay() const;
+
+  // The buffer the environment asks for (KAVRIN_AUDIO_BUFFER_MS), if any.
+  static std::optional<std::chrono::milliseconds> bufferFromEnvironment();
+
  private:
   void run();
+  void noteDelay(TimePoint firstFrame, TimePoint lastFrame, TimePoint delay);
+
+  struct WrittenPeriod {
+    TimePoint firstFrame;  // the instant its first frame stands for
+    TimePoint end;         // the instant after its last frame
+    TimePoint delay;       // heard this much after that instant
+  };
 
   bool audible_ = false;
-  std::mutex mutex_;
+  std::optional<std::chrono::milliseconds> buffer_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   ToneSpan current_;
   ToneSpan previous_;
@@ -47,6 +80,10 @@ class Speaker {
   bool released_ = false;
   bool deviceOpen_ = false;
   std::unique_ptr<PcmOutput> pcm_;
+  // The latest writes, oldest first: enough to look up any note a meter
+  // still needs.
+  static constexpr std::size_t periodsKept = 4096;
+  std::deque<WrittenPeriod> written_;
   std::thread thread_;
 };
 

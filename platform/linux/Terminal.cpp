@@ -34,6 +34,13 @@ constexpr short pcToTerminalColour[8] = {
 
 SCREEN* asScreen(void* screen) { return static_cast<SCREEN*>(screen); }
 
+TimePoint monotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) +
+         std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // A terminfo string without its padding marks ("$<5>"), which only the
 // library's own output routine would honour.
 void appendCapability(std::string& out, const char* name) {
@@ -283,10 +290,15 @@ void Terminal::drawCells() {
 }
 
 void Terminal::readPending() {
+  // Everything readable now came in by the time poll() saw input.
+  const TimePoint arrived = readableSince_.value_or(monotonicNow());
   for (;;) {
     wint_t character = 0;
     int result = wget_wch(stdscr, &character);
-    if (result == ERR) return;
+    if (result == ERR) {
+      readableSince_.reset();
+      return;
+    }
     std::optional<std::string> key;
     if (result == KEY_CODE_YES) {
       if (character == KEY_RESIZE) {
@@ -297,11 +309,11 @@ void Terminal::readPending() {
     } else {
       key = keymap::fromCharacter(static_cast<char32_t>(character));
     }
-    if (key) pending_.push_back(*key);
+    if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
   }
 }
 
-std::optional<std::string> Terminal::pollKey() {
+std::optional<KeyEvent> Terminal::pollKey() {
   if (!open_ || handedOver_) return std::nullopt;
   if (!tooSmall() &&
       std::chrono::steady_clock::now() - lastRefresh_ >= pollRefreshInterval) {
@@ -309,7 +321,7 @@ std::optional<std::string> Terminal::pollKey() {
   }
   if (pending_.empty()) readPending();
   if (pending_.empty()) return std::nullopt;
-  std::string key = std::move(pending_.front());
+  KeyEvent key = std::move(pending_.front());
   pending_.pop_front();
   return key;
 }
@@ -337,6 +349,10 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
     int ready = ppoll(fds, 2, timeoutPointer, nullptr);
     if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
     if (ready <= 0) continue;
+    // The key's arrival: now, not when the program gets round to it.
+    if ((fds[0].revents & POLLIN) && !readableSince_) {
+      readableSince_ = monotonicNow();
+    }
     if (fds[1].revents & POLLIN) {
       signal_guard::drainWake();
       applyWindowSize();

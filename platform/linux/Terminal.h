@@ -47,7 +47,10 @@ class Terminal {
   // terminal is too small.
   void refresh();
 
-  std::optional<std::string> pollKey();
+  // A key with the instant it arrived: when poll() first reported the
+  // keyboard readable for it (for an escape sequence, its first byte), or
+  // when it was read if no wait saw it come.
+  std::optional<KeyEvent> pollKey();
   // See Platform::waitForKey.
   void waitForKey(std::optional<TimePoint> deadline);
   bool keyPending() const { return !pending_.empty(); }
@@ -89,7 +92,9 @@ class Terminal {
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = true;
   int cursorState_ = -1;  // what the terminal was last told
-  std::deque<std::string> pending_;
+  std::deque<KeyEvent> pending_;
+  // When poll() reported input that has not been read yet.
+  std::optional<TimePoint> readableSince_;
   std::chrono::steady_clock::time_point lastRefresh_{};
 };
 

@@ -202,7 +202,7 @@ TEST_F(SideBySide, TheStruckPuttIsNamedAndThenNothingIsShown) {
 
 // These two need the game to tell the platform each meter note; the
 // sample names above need only the sample player.
-TEST_F(SideBySide, DISABLED_ASwingInKavrinShowsItsNotesRisingThenNothing) {
+TEST_F(SideBySide, ASwingInKavrinShowsItsNotesRisingThenNothing) {
   Installation& shown = add(80, 26);
   shown.writeConfig("wplay /q\r\n");
   shown.start("kavrin", showMeter);
@@ -232,7 +232,7 @@ TEST_F(SideBySide, DISABLED_ASwingInKavrinShowsItsNotesRisingThenNothing) {
   EXPECT_TRUE(pane.waitForRow(26, "")) << pane.screen();
 }
 
-TEST_F(SideBySide, DISABLED_APuttInTolvekShowsItsNotesRisingThenNothing) {
+TEST_F(SideBySide, APuttInTolvekShowsItsNotesRisingThenNothing) {
   Installation& shown = add(80, 26);
   shown.writeConfig("wplay /q\r\n");
   shown.start("tolvek", showMeter);

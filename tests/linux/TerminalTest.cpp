@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,37 @@ TEST(TerminalKeys, ArriveAsThePcKeyboardSendsThem) {
     // as the start of the next key's sequence.
     ASSERT_TRUE(tmux.waitFor([&] { return echoedKeys(tmux) == expected; }))
         << "after " << c.send[0] << ": " << echoedKeys(tmux);
+  }
+}
+
+// The probe's "late:" row: for each key, how many milliseconds before it
+// was read it arrived.
+std::vector<long> lateShown(Tmux& tmux) {
+  std::vector<long> late;
+  const std::string row = tmux.row(14);
+  if (row.rfind("late:", 0) != 0) return late;
+  std::istringstream words(row.substr(5));
+  for (long value = 0; words >> value;) late.push_back(value);
+  return late;
+}
+
+TEST(TerminalKeys, CarryTheInstantTheyArrivedNotWhenTheyWereRead) {
+  SKIP_WITHOUT_TMUX();
+  // The probe reads each key 300 ms after its wait saw it come.
+  Tmux tmux(80, 25, probe("stamps"));
+  waitForProbe(tmux);
+  const std::vector<std::string> sends = {"a", "F10", "Escape"};
+  for (std::size_t i = 0; i < sends.size(); ++i) {
+    tmux.sendKeys({sends[i]});
+    ASSERT_TRUE(tmux.waitFor([&] { return lateShown(tmux).size() == i + 1; }))
+        << tmux.row(14);
+  }
+  const std::vector<long> late = lateShown(tmux);
+  for (std::size_t i = 0; i < late.size(); ++i) {
+    // An escape sequence, and a lone Esc that waits for more, are stamped
+    // at their first byte too.
+    EXPECT_GE(late[i], 280) << sends[i];
+    EXPECT_LT(late[i], 2000) << sends[i];
   }
 }
 

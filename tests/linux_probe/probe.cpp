@@ -11,6 +11,9 @@
 //                                     (any key stops it), l a note heard
 //                                     3 s from now, s the sample "splash"
 //                                     played by LINE
+//   platform-probe stamps             for each key, how long before it was
+//                                     read it arrived (it is read 300 ms
+//                                     after the wait saw it come)
 //   platform-probe --headless [--interpreter PATH] run-fg|run-bg LINE
 //                                     runs LINE without a terminal
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/linux/LinuxMain.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -128,6 +132,24 @@ void meterKeys(Platform& platform, const std::string& sampleLine) {
   }
 }
 
+void showStamps(Platform& platform) {
+  std::string shown = "late:";
+  for (;;) {
+    platform.waitForKey(std::nullopt);
+    // Busy elsewhere for a while before the key is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (auto key = platform.pollKey()) {
+      if (key->text == "q") return;
+      const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
+          platform.now() - key->arrivedAt);
+      shown += ' ' + std::to_string(late.count());
+    }
+    std::string row = shown.substr(0, 80);
+    row.resize(80, ' ');
+    put(platform, 14, 1, row);
+  }
+}
+
 int headless(int argc, char** argv) {
   golf::LinuxPlatformOptions options;
   options.terminal = false;
@@ -169,6 +191,9 @@ int main(int argc, char** argv) {
           "command /k prompt=Type exit to return to the golf game.$_$p$g",
           CommandMode::Interactive);
       put(platform, 12, 1, "back from the shell");
+    } else if (mode == "stamps") {
+      showStamps(platform);
+      return;
     } else if (mode == "run-fg" || mode == "run-bg") {
       platform.runCommand(line, mode == "run-fg" ? CommandMode::Interactive
                                                  : CommandMode::Background);

@@ -168,3 +168,34 @@ TEST_F(RangeHarness, AnyOtherKeyAtTheShotLinePlaysAnotherShot) {
 
 }  // namespace
 }  // namespace golf::murzel::testing
+
+namespace golf::murzel::testing {
+namespace {
+
+class RangeLateOutput : public RangeHarness {};
+
+TEST_F(RangeLateOutput, TheSwingTakesTheNoteHeardNotTheNoteSounding) {
+  // The key comes while the speaker plays note 60; 120 ms late at the
+  // ears, that is about four notes after the one the player heard.
+  fake.outputLatency = std::chrono::milliseconds(120);
+  setDraws({0.0f, 0.0f});
+  club("1", "w");
+  swingAt(60);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(range.state.meterStop, 56.0f);
+  // The meter itself ran to the note at which it read the key.
+  int notesShown = 0;
+  int lastNote = 0;
+  for (const auto& event : fake.meterEvents()) {
+    if (event.kind == VisibleMeterEvent::Kind::Stopped) continue;
+    ++notesShown;
+    lastNote = event.note;
+  }
+  EXPECT_EQ(notesShown, 36);
+  EXPECT_EQ(lastNote, 60);
+  ASSERT_FALSE(fake.meterEvents().empty());
+  EXPECT_EQ(fake.meterEvents().back().kind, VisibleMeterEvent::Kind::Stopped);
+}
+
+}  // namespace
+}  // namespace golf::murzel::testing
