@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/EntryLine.h"
+#include "core/Exact.h"
 #include "core/PuttingStrip.h"
 #include "practice/Practice.h"
 
@@ -19,7 +20,7 @@ void placeBall(Practice& practice) {
   core.screen.moveCursor(4, 36);
   float distance = numericValue(readConsoleLine(core));
   if (distance == 0.0f) {
-    distance = std::floor(core.random->next() * 40.0f) + 1.0f;
+    distance = floorToFloat(Exact(core.random->next()) * 40.0f) + 1.0f;
   }
   if (distance < 2.0f) distance = 2.0f;
   state.strokes = -1;

@@ -69,6 +69,20 @@ TEST_F(ShotCycle, RecallKeysAtTheFirstClubPromptAddNoPar) {
   EXPECT_TRUE(fake.tones().empty());
 }
 
+TEST_F(ShotCycle, AHandicapFarBelowAYardStillShortensTheShot) {
+  // 30 - h with h = 1E-15 is just under 30: a 4 wood at full power with
+  // both draws 0 flies 250 - 2h yards, whose whole part is 249.
+  withPlayerCommand();
+  typeSetUp("Bob", "1E-15", '3', '1');
+  club("4", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.profile.handicap, 1e-15f);
+  EXPECT_EQ(game.round.shotDistance, 249);
+  expectReport(" Shot Went 249 Yards.", " It's 252 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+}
+
 TEST_F(ShotCycle, VoidSwingOnNote25CountsNothing) {
   teeOff();
   club("1", "w");

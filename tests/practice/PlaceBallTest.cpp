@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"12.5", 0.5f, " You're On The Green 12 feet From The Pin",
                   28},
         Placement{"7 feet", 0.5f, " You're On The Green 7 feet From The Pin",
-                  33}));
+                  33},
+        // 2.6 + 0.4 is a hair under 3 when worked out exactly; in single
+        // precision it would round up to 3.
+        Placement{"2.6", 0.5f, " You're On The Green 2 feet From The Pin", 38},
+        Placement{"39.6", 0.5f, " You're On The Green 39 feet From The Pin", 3},
+        // r x 40 is 12.99999952...: the 13th foot, not the 14th.
+        Placement{"0", 0.32499998807907104f,
+                  " You're On The Green 13 feet From The Pin", 27}));
 
 TEST_F(PracticeHarness, OnlyARandomPlacementTakesADraw) {
   place("5");
