@@ -51,12 +51,15 @@ class Keyboard {
 
  private:
   void drainPlatform();
+  std::string takeFront();
 
   Platform& platform_;
   ConsoleScreen* screen_ = nullptr;
   std::deque<std::string> buffer_;
   std::function<void()> question_;
   bool armed_ = false;
+  // How many keys at the front of the buffer came before the arming.
+  std::size_t beforeArming_ = 0;
 };
 
 }  // namespace golf
