@@ -74,6 +74,24 @@ TEST_F(PracticeHarness, AsksForTheDistanceAndEchoesIt) {
   EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
 }
 
+TEST_F(PracticeHarness, TheDistanceFillsTheRestOfItsRowAndNoMore) {
+  // 45 cells from column 36 to 80; what is typed beyond them is dropped.
+  fake.typeText("12" + std::string(58, '0'));
+  fake.type(keys::Backspace);
+  fake.typeText("95");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(4, 36, 45), "12" + std::string(42, '0') + "9");
+  EXPECT_EQ(trimmedRow(5), "");
+  EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
+}
+
+TEST_F(PracticeHarness, AVeryLongDistanceKeepsTheTitle) {
+  place("7" + std::string(1700, 'x'));
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
+  EXPECT_EQ(trimmedRow(3), " You're On The Green 7 feet From The Pin");
+}
+
 TEST_F(PracticeHarness, DrawsThePracticePuttingScreen) {
   place("10");
   EXPECT_FALSE(run());
