@@ -86,7 +86,7 @@ TEST_F(PracticeHarness, TheDistanceFillsTheRestOfItsRowAndNoMore) {
 }
 
 TEST_F(PracticeHarness, AVeryLongDistanceKeepsTheTitle) {
-  place("7" + std::string(1700, 'x'));
+  place("7" + std::string(2000, 'x'));
   EXPECT_FALSE(run());
   EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
   EXPECT_EQ(trimmedRow(3), " You're On The Green 7 feet From The Pin");
