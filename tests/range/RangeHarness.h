@@ -14,6 +14,7 @@
 
 #include "core/Keys.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/ScriptedRandom.h"
 #include "practice/WipingPlatform.h"
 #include "range/Murzel.h"
 
