@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "core/Exact.h"
@@ -62,6 +63,7 @@ struct BoundCase {
   float strokesBefore;  // the hole's strokes before this putt
   bool drops;
 };
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
 
 class PuttBound : public ::testing::TestWithParam<BoundCase> {};
 

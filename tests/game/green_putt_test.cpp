@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "core/PuttMeter.h"
 #include "green_play.h"
+#include "support/NamedRows.h"
 #include "support/Schedule.h"
 
 namespace golf::kavrin::testing {
@@ -40,6 +41,11 @@ struct PuttCase {
   int column;            // where the ball then lies on row 22
   float side;
 };
+std::string nameOf(const PuttCase& c) {
+  return "feet" + std::to_string(c.feet) + "_reading" +
+         std::to_string(c.reading);
+}
+void PrintTo(const PuttCase& c, std::ostream* out) { *out << nameOf(c); }
 
 class PuttReadingTest : public PuttTest,
                         public ::testing::WithParamInterface<PuttCase> {};
@@ -74,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         PuttCase{10, 17, " putt went  9 feet",
                  " You're On The Green 1 foot From The Pin", 39, 1},
         PuttCase{10, 23, " putt went 12 feet",
-                 " You're On The Green 2 feet From The Pin", 42, -1}));
+                 " You're On The Green 2 feet From The Pin", 42, -1}),
+    ::golf::testing::ByNameOf());
 
 class PuttDropTest : public PuttTest,
                      public ::testing::WithParamInterface<int> {};
@@ -93,7 +100,10 @@ TEST_P(PuttDropTest, ABallEndingWithinAFootAndAHalfDrops) {
             " Your Score On Hole 1 Was " + std::to_string(shots + 1) + " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Capture, PuttDropTest, ::testing::Values(18, 21));
+INSTANTIATE_TEST_SUITE_P(Capture, PuttDropTest, ::testing::Values(18, 21),
+                         [](const auto& row) {
+                           return "reading" + std::to_string(row.param);
+                         });
 
 TEST_F(PuttTest, TheNextPuttGoesBackFromTheOtherSide) {
   startRound();
@@ -129,6 +139,8 @@ struct FarCase {
   int column;
   const char* number;
 };
+std::string nameOf(const FarCase& c) { return "feet" + std::to_string(c.feet); }
+void PrintTo(const FarCase& c, std::ostream* out) { *out << nameOf(c); }
 class FarBallTest : public PuttTest,
                     public ::testing::WithParamInterface<FarCase> {};
 
@@ -147,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Cap, FarBallTest,
                          ::testing::Values(FarCase{59, 3, " 40 "},
                                            FarCase{40, 3, " 40 "},
                                            FarCase{39, 3, " 39 "},
-                                           FarCase{38, 2, " 38 "}));
+                                           FarCase{38, 2, " 38 "}),
+                         ::golf::testing::ByNameOf());
 
 TEST_F(PuttTest, TheScheduleOfTwoPutts) {
   startRound(0);

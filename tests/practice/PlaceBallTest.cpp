@@ -3,6 +3,7 @@
 #include <string>
 
 #include "practice/PracticeHarness.h"
+#include "support/NamedRows.h"
 
 namespace golf::tolvek::testing {
 namespace {
@@ -13,6 +14,11 @@ struct Placement {
   const char* distanceLine;
   int ballColumn;
 };
+std::string nameOf(const Placement& p) {
+  return std::string("typed_") + p.typed + "_draw" +
+         ::golf::testing::numberName(p.draw);
+}
+void PrintTo(const Placement& p, std::ostream* out) { *out << nameOf(p); }
 
 class PlaceBall : public PracticeHarness,
                   public ::testing::WithParamInterface<Placement> {};
@@ -55,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"39.6", 0.5f, " You're On The Green 39 feet From The Pin", 3},
         // r x 40 is 12.99999952...: the 13th foot, not the 14th.
         Placement{"0", 0.32499998807907104f,
-                  " You're On The Green 13 feet From The Pin", 27}));
+                  " You're On The Green 13 feet From The Pin", 27}),
+    ::golf::testing::ByNameOf());
 
 TEST_F(PracticeHarness, OnlyARandomPlacementTakesADraw) {
   place("5");

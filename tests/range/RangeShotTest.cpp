@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "range/RangeHarness.h"
+#include "support/NamedRows.h"
 #include "support/Schedule.h"
 
 namespace golf::murzel::testing {
@@ -16,6 +17,11 @@ struct ClubFlight {
   const char* echo;  // row 14 from column 10
   const char* shotLine;
 };
+std::string nameOf(const ClubFlight& f) {
+  return f.first + f.second + "_note" + std::to_string(f.note) + "_draw" +
+         ::golf::testing::numberName(f.draw);
+}
+void PrintTo(const ClubFlight& f, std::ostream* out) { *out << nameOf(f); }
 
 class RangeFlight : public RangeHarness,
                     public ::testing::WithParamInterface<ClubFlight> {};
@@ -62,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Power, with the stored single-precision swing power.
         ClubFlight{"9", "w", 50, 0.0f, "9 WOOD", " Your shot went 125 yards"},
         ClubFlight{"9", "w", 72, 0.0f, "9 WOOD", " Your shot went 234 yards"},
-        ClubFlight{"9", "w", 26, 0.0f, "9 WOOD", " Your shot went 4 yards"}));
+        ClubFlight{"9", "w", 26, 0.0f, "9 WOOD", " Your shot went 4 yards"}),
+    ::golf::testing::ByNameOf());
 
 TEST_F(RangeHarness, TheScheduleOfTwoShots) {
   setDraws({0.0f, 0.0f});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 namespace golf::testing {
@@ -17,11 +18,26 @@ inline std::string rowName(std::string text) {
   return text.empty() ? std::string("empty") : text;
 }
 
+// A number as it reads in a row's name: 0.5 as "0_5".
+inline std::string numberName(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.8g", value);
+  return text;
+}
+
 // For rows with a `name` field.
 struct ByName {
   template <class Row>
   std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
     return rowName(row.param.name);
+  }
+};
+
+// For rows named by a function nameOf(row) beside their struct.
+struct ByNameOf {
+  template <class Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
+    return rowName(nameOf(row.param));
   }
 };
 
