@@ -1,8 +1,8 @@
 #include "core/Exact.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -45,7 +45,9 @@ std::vector<double> grow(const std::vector<double>& e, double b) {
 }
 
 bool oddLastBit(float value) {
-  return (std::bit_cast<std::uint32_t>(value) & 1U) != 0;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return (bits & 1U) != 0;
 }
 
 // The float nearest to numerator / denominator, starting from a guess a few
