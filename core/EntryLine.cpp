@@ -49,7 +49,7 @@ std::string readEntryLine(Core& core) {
   }
 }
 
-std::string readConsoleLine(Core& core) {
+std::string readConsoleLine(Core& core, std::size_t maxLength) {
   ConsoleScreen& screen = core.screen;
   // The echo starts where the visible cursor stands.
   const ConsoleScreen::Cursors at = screen.cursors();
@@ -69,7 +69,7 @@ std::string readConsoleLine(Core& core) {
       }
       continue;
     }
-    if (isExtended(key)) continue;
+    if (isExtended(key) || text.size() + key.size() > maxLength) continue;
     text += key;
     screen.echoText(key);
   }

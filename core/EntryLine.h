@@ -14,8 +14,9 @@ std::string readEntryLine(Core& core);
 
 // The console's ordinary line input: echo at the visible cursor in the
 // current colours, Backspace deletes, Enter ends (no line end is written);
-// no length limit; function and cursor keys are ignored. Returns the line
-// as typed.
-std::string readConsoleLine(Core& core);
+// function and cursor keys are ignored, and so is any character beyond
+// `maxLength` (no limit unless given). Returns the line as typed.
+std::string readConsoleLine(Core& core,
+                            std::size_t maxLength = std::string::npos);
 
 }  // namespace golf

@@ -18,9 +18,12 @@ void Keyboard::drainPlatform() {
 void Keyboard::stepBoundary() {
   drainPlatform();
   if (!armed_ || !question_) return;
-  auto f10 =
-      std::find_if(buffer_.begin(), buffer_.end(),
-                   [](const KeyEvent& k) { return k.text == keys::F10; });
+  // Only a key that came after the arming can be the leave key.
+  const auto afterArming =
+      buffer_.begin() + static_cast<std::ptrdiff_t>(beforeArming_);
+  auto f10 = std::find_if(afterArming, buffer_.end(), [](const KeyEvent& k) {
+    return k.text == keys::F10;
+  });
   if (f10 == buffer_.end()) return;
   buffer_.erase(f10);
   armed_ = false;
@@ -35,6 +38,13 @@ void Keyboard::stepBoundary() {
   if (screen_ != nullptr) screen_->restoreCursors(saved);
 }
 
+KeyEvent Keyboard::takeFront() {
+  KeyEvent key = std::move(buffer_.front());
+  buffer_.pop_front();
+  if (beforeArming_ > 0) --beforeArming_;
+  return key;
+}
+
 std::optional<std::string> Keyboard::readPending() {
   auto key = readPendingEvent();
   if (!key) return std::nullopt;
@@ -44,9 +54,7 @@ std::optional<std::string> Keyboard::readPending() {
 std::optional<KeyEvent> Keyboard::readPendingEvent() {
   stepBoundary();
   if (buffer_.empty()) return std::nullopt;
-  KeyEvent key = std::move(buffer_.front());
-  buffer_.pop_front();
-  return key;
+  return takeFront();
 }
 
 bool Keyboard::keyPending() {
@@ -57,11 +65,7 @@ bool Keyboard::keyPending() {
 std::string Keyboard::readKey() {
   for (;;) {
     stepBoundary();
-    if (!buffer_.empty()) {
-      std::string key = std::move(buffer_.front().text);
-      buffer_.pop_front();
-      return key;
-    }
+    if (!buffer_.empty()) return std::move(takeFront().text);
     platform_.waitForKey(std::nullopt);
   }
 }
@@ -83,6 +87,10 @@ bool Keyboard::buttonLatch() {
 
 void Keyboard::armLeaveKey(std::function<void()> question) {
   question_ = std::move(question);
+  // Whatever was typed before this moment is an ordinary key, also what is
+  // still on its way in the terminal's queues: fetch it all now.
+  drainPlatform();
+  beforeArming_ = buffer_.size();
   armed_ = true;
 }
 

@@ -58,6 +58,7 @@ class Keyboard {
 
  private:
   void drainPlatform();
+  KeyEvent takeFront();
 
   Platform& platform_;
   ConsoleScreen* screen_ = nullptr;
@@ -65,6 +66,8 @@ class Keyboard {
   std::function<void()> question_;
   bool armed_ = false;
   std::uint64_t interruptions_ = 0;
+  // How many keys at the front of the buffer came before the arming.
+  std::size_t beforeArming_ = 0;
 };
 
 }  // namespace golf

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ConsoleScreen.h"
+#include "core/Exact.h"
 
 namespace golf {
 
@@ -99,7 +100,8 @@ float numericValue(std::string_view text) {
     } else if (upper(k) == 'O') {
       ++k;
     }
-    double value = 0;
+    // Summed exactly and rounded once, however many digits there are.
+    Exact value;
     for (;; ++k) {
       const char c = upper(k);
       int digit;
@@ -111,9 +113,10 @@ float numericValue(std::string_view text) {
         break;
       }
       if (digit >= base) break;
+      if (value.approx() > 0x1p200) return HUGE_VALF;
       value = value * base + digit;
     }
-    return static_cast<float>(value);
+    return roundToFloat(value);
   }
 
   std::string number;
@@ -143,7 +146,7 @@ float numericValue(std::string_view text) {
     }
     if (exponentDigit) number += exponent;
   }
-  return static_cast<float>(std::strtod(number.c_str(), nullptr));
+  return std::strtof(number.c_str(), nullptr);
 }
 
 }  // namespace golf

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Core.h"
+#include "core/Exact.h"
 #include "core/MeterSteps.h"
 #include "core/PuttingStrip.h"
 
@@ -51,16 +52,16 @@ float runPuttMeter(Core& core) {
 void aimPutt(BallOnGreen ball, float& puttCount, float& puttLength,
              float puttStrength, float handicap) {
   puttCount += 1;
-  if (puttCount > 6 || ball.strokes - 1 > 0.75f * handicap + 2) {
+  if (puttCount > 6 || Exact(ball.strokes) - 1 > Exact(0.75f) * handicap + 2) {
     ball.pinDistance = 0;
     return;
   }
-  puttLength = puttStrength * 4;
-  ball.pinDistance -= puttLength;
+  puttLength = roundToFloat(Exact(puttStrength) * 4);
+  ball.pinDistance = roundToFloat(Exact(ball.pinDistance) - puttLength);
 }
 
 std::string puttLengthField(float puttLength) {
-  const long whole = std::lround(std::floor(puttLength + 0.5f));
+  const long whole = std::lround(floorToFloat(Exact(puttLength) + 0.5f));
   char field[24];
   std::snprintf(field, sizeof field, "%2ld", whole);
   return field;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/Exact.h"
+
 namespace golf {
 
 struct Core;
@@ -20,7 +22,9 @@ float puttMeter(Core& core);
 float runPuttMeter(Core& core);
 
 // meterStop / 8, 0.125 to 10.
-inline float puttStrengthFor(float meterStop) { return meterStop / 8; }
+inline float puttStrengthFor(float meterStop) {
+  return roundQuotient(meterStop, 8);
+}
 
 // Counts the putt and aims it: the 7th putt on a ball, and any putt once
 // the strokes before it (ball.strokes, not yet counting this one) have

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Core.h"
+#include "core/Exact.h"
 
 namespace golf {
 
@@ -61,9 +62,10 @@ bool rollBall(Core& core, BallOnGreen ball, float puttStrength) {
   if (distance > longestPutt) distance = longestPutt;
   if (ballDrops(distance)) distance = 0;
   ball.strokes += 1;
-  distance = std::floor(distance + 0.4f);
+  distance = floorToFloat(Exact(distance) + 0.4f);
 
-  float target = holeColumn - ball.ballSide * distance;
+  float target =
+      roundToFloat(Exact(holeColumn) - Exact(ball.ballSide) * distance);
   if (target < 2) target = 3;
   const int from = columnOf(ball.ballColumn);
   const int to = columnOf(target);
@@ -82,7 +84,7 @@ bool rollBall(Core& core, BallOnGreen ball, float puttStrength) {
   }
   ball.ballColumn = target;
   drawFlag(core);
-  pauseFor(core, puttStrength / 4);
+  pauseFor(core, roundQuotient(puttStrength, 4));
   return distance == 0;
 }
 

@@ -1,24 +1,22 @@
 #include "core/ShotDistance.h"
 
-#include <cmath>
+#include "core/Exact.h"
 
 namespace golf {
 
-// Both formulas are worked out in double from the single-precision inputs
-// and only the stored result is single precision, so that a power of 94
-// (stored as 0.93999999761...) turns 250 yards into 234.
+// Both formulas are worked out exactly and only their whole part is kept:
+// a power of 94 (stored as 0.93999999761...) turns 250 yards into 234, and
+// a handicap of 1E-15 still takes its part of a yard off 30 - h.
 
 float fullShotDistance(float handicap, float clubValue, float draw) {
-  const double h = handicap;
-  const double c = clubValue;
-  const double r = draw;
-  return static_cast<float>(std::floor(
-      (30 - h) * 2.5 + 230 - ((30 - h) * 0.25 + 20) * c / 2 + 20 * r));
+  const Exact rest = Exact(30) - handicap;
+  return floorToFloat(rest * 2.5f + 230 -
+                      (rest * 0.25f + 20) * clubValue * 0.5f +
+                      Exact(20) * draw);
 }
 
 float poweredDistance(float distance, float swingPower) {
-  return static_cast<float>(
-      std::floor(static_cast<double>(distance) * swingPower));
+  return floorToFloat(Exact(distance) * swingPower);
 }
 
 }  // namespace golf

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Core.h"
+#include "core/Exact.h"
 #include "core/MeterSteps.h"
 
 namespace golf {
@@ -32,9 +33,10 @@ float runSwingMeter(Core& core) {
 }
 
 std::optional<float> swingPowerFor(float meterStop) {
-  const float power = (meterStop - lowestMeterNote) * 2;
+  const float power =
+      roundToFloat((Exact(meterStop) - Exact(lowestMeterNote)) * 2);
   if (power < 1 || power > 100) return std::nullopt;
-  return power / 100;
+  return roundQuotient(power, 100);
 }
 
 }  // namespace golf

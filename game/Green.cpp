@@ -1,5 +1,6 @@
 #include "game/Green.h"
 
+#include "core/Exact.h"
 #include "core/PuttMeter.h"
 #include "core/PuttingStrip.h"
 #include "game/HoleScore.h"
@@ -30,7 +31,8 @@ void writeGreenScreen(Game& game) {
     round.recallF2 = 4;
     screen.moveCursor(1, 1);
     screen.streamText(" shot whent ");
-    screen.writeNumber(round.swingPower * 100, OutputPath::Stream);
+    screen.writeNumber(roundToFloat(Exact(round.swingPower) * 100),
+                       OutputPath::Stream);
     screen.streamLine(" yards");
   }
   game.core.keyboard.readPending();

@@ -1,8 +1,7 @@
 #include "game/Shot.h"
 
-#include <cmath>
-
 #include "core/Core.h"
+#include "core/Exact.h"
 #include "core/ShotDistance.h"
 #include "core/SwingMeter.h"
 #include "game/ClubChoice.h"
@@ -13,9 +12,9 @@ namespace golf::kavrin {
 
 namespace {
 
-// Each formula is worked out in double from the single-precision values it
+// Each formula is worked out exactly from the single-precision values it
 // reads; only what is stored is rounded to single precision.
-double draw(Game& game) { return game.core.random->next(); }
+float draw(Game& game) { return game.core.random->next(); }
 
 void swing(Game& game) {
   game.round.meterStop = 0;
@@ -26,13 +25,13 @@ void swing(Game& game) {
 ShotEnd onTheGreen(Game& game, float yards) {
   RoundState& round = game.round;
   round.lie = Terrain::Fairway;
-  round.pinDistance = static_cast<float>(std::floor(draw(game) * yards * 4));
+  round.pinDistance = floorToFloat(Exact(draw(game)) * yards * 4);
   return ShotEnd::OnGreen;
 }
 
 ShotEnd besideTheGreen(Game& game) {
   RoundState& round = game.round;
-  const int k = static_cast<int>(std::floor(draw(game) * 3)) + 1;
+  const int k = static_cast<int>(floorToFloat(Exact(draw(game)) * 3)) + 1;
   if (k == 2) {
     round.lie = Terrain::BigLake;
   } else {
@@ -47,9 +46,9 @@ ShotEnd fairwayTest(Game& game) {
   RoundState& round = game.round;
   const PlayerProfile& profile = game.profile;
   ConsoleScreen& screen = game.core.screen;
-  const double width = static_cast<double>(profile.handicap) * 1.1f -
-                       static_cast<double>(round.swingPower) * 20 +
-                       round.currentHole.fairwayWidth;
+  const Exact width = Exact(profile.handicap) * 1.1f -
+                      Exact(round.swingPower) * 20 +
+                      round.currentHole.fairwayWidth;
   if (width > round.offLine) {
     round.lie = Terrain::Fairway;
   } else {
@@ -73,17 +72,19 @@ ShotEnd fairwayTest(Game& game) {
 ShotEnd spreadAndLie(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
-  const double h = game.profile.handicap;
-  const double d = round.shotDistance;
-  const double r = round.distanceToHole;
+  const float h = game.profile.handicap;
+  const float d = round.shotDistance;
+  const Exact rest = Exact(round.distanceToHole) - d;
 
-  round.offLine = static_cast<float>(draw(game) * (2 * h + 16) *
-                                     std::fabs(std::tan(d * 0.003f)) / 0.6f);
-  const double off = round.offLine;
-  const float n =
-      static_cast<float>(std::floor(std::sqrt(off * off + (r - d) * (r - d))));
+  // The angle D x 0.003 is a product of two floats, exact in a double.
+  Exact slope = tangent(static_cast<double>(d) * 0.003f);
+  if (slope.sign() < 0) slope = -slope;
+  round.offLine =
+      roundQuotient(Exact(draw(game)) * (Exact(h) * 2 + 16) * slope, 0.6f);
+  const Exact off = round.offLine;
+  const float n = floorSqrt(off * off + rest * rest);
   round.pinDistance = n;
-  if (r - d < 0 && n >= 20) {
+  if (rest.sign() < 0 && n >= 20) {
     screen.moveCursor(8, 1);
     screen.streamLine(" Too Much Club, You're Over The Green");
     screen.moveCursor(1, 1);
@@ -106,13 +107,13 @@ ShotEnd fullShot(Game& game, float clubValue) {
   const float reach = fullShotDistance(game.profile.handicap, clubValue,
                                        static_cast<float>(draw(game)));
   round.shotDistance = poweredDistance(reach, round.swingPower);
-  pauseFor(core, round.shotDistance / 250);  // the ball in the air
+  pauseFor(core, roundQuotient(round.shotDistance, 250));  // in the air
   return spreadAndLie(game);
 }
 
 // A short hop of 0 to 34 yards after a tree, a dub or a misused driver.
 ShotEnd shortShot(Game& game) {
-  game.round.shotDistance = static_cast<float>(std::floor(draw(game) * 35));
+  game.round.shotDistance = floorToFloat(Exact(draw(game)) * 35);
   return spreadAndLie(game);
 }
 
@@ -120,7 +121,7 @@ ShotEnd treeCheck(Game& game, float clubValue) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
   screen.moveCursor(5, 1);
-  const double x = std::floor(draw(game) * 50 - game.profile.handicap);
+  const float x = floorToFloat(Exact(draw(game)) * 50 - game.profile.handicap);
   if (x >= 18) return fullShot(game, clubValue);
   if (round.lie == Terrain::Trees) {
     game.core.samples.playSample("woods");
@@ -146,10 +147,10 @@ ShotEnd sandShot(Game& game) {
   ConsoleScreen& screen = game.core.screen;
   game.core.samples.playSample("sand");
   screen.moveCursor(1, 1);
-  const double spread =
+  const int spread =
       game.profile.problemArea == ProblemArea::SandTrapPlay ? 100 : 150;
-  const float x =
-      static_cast<float>(draw(game) * spread - game.profile.handicap);
+  // Not rounded: only compared.
+  const Exact x = Exact(draw(game)) * spread - game.profile.handicap;
   if (x >= 13) return onTheGreen(game, round.pinDistance);
   screen.streamLine(" You Dubbed It. Shot Still In The Trap.");
   round.lie = Terrain::SandTrap;

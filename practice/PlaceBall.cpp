@@ -1,6 +1,5 @@
-#include <cmath>
-
 #include "core/EntryLine.h"
+#include "core/Exact.h"
 #include "core/PuttingStrip.h"
 #include "practice/Practice.h"
 
@@ -16,10 +15,14 @@ void placeBall(Practice& practice) {
       " Enter the number of feet away from the hole that you want to place "
       "the ball");
   core.screen.streamLine(" or enter 0 for a random placement");
-  core.screen.moveCursor(4, 36);
-  float distance = numericValue(readConsoleLine(core));
+  // The answer may fill the rest of its row and no more: a longer one
+  // would wrap and, at the foot of the screen, scroll the title away.
+  constexpr int answerColumn = 36;
+  core.screen.moveCursor(4, answerColumn);
+  float distance =
+      numericValue(readConsoleLine(core, screenColumns + 1 - answerColumn));
   if (distance == 0.0f) {
-    distance = std::floor(core.random->next() * 40.0f) + 1.0f;
+    distance = floorToFloat(Exact(core.random->next()) * 40.0f) + 1.0f;
   }
   if (distance < 2.0f) distance = 2.0f;
   state.strokes = -1;

@@ -313,14 +313,4 @@ void FakePlatform::renameFile(const std::string& from, const std::string& to) {
   files[to] = std::move(content);
 }
 
-// --- Random ------------------------------------------------------------------
-
-float ScriptedRandom::next() {
-  ++drawn;
-  if (draws_.empty()) return 0.0f;
-  float draw = draws_[std::min(at_, draws_.size() - 1)];
-  if (at_ < draws_.size()) ++at_;
-  return draw;
-}
-
 }  // namespace golf

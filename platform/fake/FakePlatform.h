@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Random.h"
 #include "platform/Platform.h"
 
 namespace golf {
@@ -198,21 +197,5 @@ bool runScripted(Program&& program) {
     return false;
   }
 }
-
-// Random draws given by a test, in order; after the last one it repeats it.
-class ScriptedRandom : public Random {
- public:
-  explicit ScriptedRandom(std::vector<float> draws)
-      : draws_(std::move(draws)) {}
-  void seedFromClock(const Platform&) override { ++seeds; }
-  float next() override;
-  void push(float draw) { draws_.push_back(draw); }
-  int seeds = 0;
-  int drawn = 0;
-
- private:
-  std::vector<float> draws_;
-  std::size_t at_ = 0;
-};
 
 }  // namespace golf

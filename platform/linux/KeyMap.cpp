@@ -2,7 +2,7 @@
 
 #include <curses.h>
 
-#include "core/Keys.h"
+#include "platform/KeyCodes.h"
 #include "platform/linux/Cp437.h"
 
 namespace golf::keymap {

@@ -103,5 +103,56 @@ TEST_F(LeaveKey, AKeyWaitBlocksInsteadOfSpinning) {
   EXPECT_EQ(fake.seconds(), 0.0);
 }
 
+// Arming the watch: what came before it is an ordinary key, whether the
+// keyboard had already fetched it or it still waited in the platform.
+class LeaveKeyArming : public CoreTest {
+ protected:
+  int questions = 0;
+  void arm() {
+    core.keyboard.armLeaveKey([this] {
+      ++questions;
+      core.keyboard.rearmLeaveKey();
+    });
+  }
+};
+
+TEST_F(LeaveKeyArming, AnF10StillInThePlatformIsAnOrdinaryKey) {
+  fake.keyAt(0.0, "n");
+  EXPECT_EQ(core.keyboard.readKey(), "n");
+  // Typed in the same instant, but not yet fetched from the platform.
+  fake.keyAt(0.0, keys::F10);
+  arm();
+  pauseFor(core, 0.1f);
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(core.keyboard.readPending(), keys::F10);
+  EXPECT_EQ(questions, 0);
+}
+
+TEST_F(LeaveKeyArming, AnF10AlreadyFetchedIsAnOrdinaryKey) {
+  fake.keyAt(0.0, keys::F10);
+  fake.keyAt(0.0, "a");
+  EXPECT_TRUE(core.keyboard.keyPending());
+  arm();
+  fake.keyAt(0.05, keys::F10);  // this one comes after the arming
+  pauseFor(core, 0.1f);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(core.keyboard.readPending(), keys::F10);
+  EXPECT_EQ(core.keyboard.readPending(), "a");
+  EXPECT_EQ(core.keyboard.readPending(), std::nullopt);
+}
+
+TEST_F(LeaveKeyArming, AKeyReadBeforeTheArmingLeavesTheLaterF10Armed) {
+  fake.keyAt(0.0, "a");
+  fake.keyAt(0.0, "b");
+  EXPECT_TRUE(core.keyboard.keyPending());
+  arm();
+  EXPECT_EQ(core.keyboard.readPending(), "a");
+  fake.keyAt(0.0, keys::F10);
+  fake.keyAt(0.0, "c");
+  EXPECT_EQ(core.keyboard.readPending(), "b");
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(core.keyboard.readPending(), "c");
+}
+
 }  // namespace
 }  // namespace golf::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "CoreFixture.h"
 #include "core/ConsoleScreen.h"
@@ -211,12 +212,28 @@ TEST_F(Screen, SpacesAndMoveCursor) {
 
 TEST(NumericValue, ReadsTheNumberAtTheStart) {
   const std::pair<const char*, float> cases[] = {
-      {"  18    ", 18.0f}, {"29.5    ", 29.5f}, {"-3", -3.0f},
-      {"+7x", 7.0f},       {"1e1", 10.0f},      {"2D2", 200.0f},
-      {"1E", 1.0f},        {".5", 0.5f},        {"abc", 0.0f},
-      {"", 0.0f},          {"&H1F", 31.0f},     {"&O17", 15.0f},
-      {"&17", 15.0f},      {"1 5", 1.0f},       {"12-", 12.0f},
+      {"  18    ", 18.0f},
+      {"29.5    ", 29.5f},
+      {"-3", -3.0f},
+      {"+7x", 7.0f},
+      {"1e1", 10.0f},
+      {"2D2", 200.0f},
+      {"1E", 1.0f},
+      {".5", 0.5f},
+      {"abc", 0.0f},
+      {"", 0.0f},
+      {"&H1F", 31.0f},
+      {"&O17", 15.0f},
+      {"&17", 15.0f},
+      {"1 5", 1.0f},
+      {"12-", 12.0f},
       {".", 0.0f},
+      // Just above the midpoint of 1 and the float after it: read as a
+      // double first, it would become the midpoint and round down to 1.
+      {"1.0000000596046447754", std::nextafter(1.0f, 2.0f)},
+      {"1E-45", std::numeric_limits<float>::denorm_min()},
+      // 2^54 + 2^30 + 1, one above a midpoint, in more bits than a double.
+      {"&H40000040000001", std::ldexp(1.0f + 0x1p-23f, 54)},
   };
   for (const auto& [text, value] : cases) {
     EXPECT_EQ(numericValue(text), value) << '"' << text << '"';

@@ -17,6 +17,7 @@
 #include "game/Game.h"
 #include "game/Kavrin.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/ScriptedRandom.h"
 
 namespace golf::kavrin::testing {
 

@@ -8,6 +8,8 @@
 #include "core/Core.h"
 #include "core/PuttMeter.h"
 #include "green_play.h"
+#include "support/NamedRows.h"
+#include "support/Schedule.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -39,6 +41,11 @@ struct PuttCase {
   int column;            // where the ball then lies on row 22
   float side;
 };
+std::string nameOf(const PuttCase& c) {
+  return "feet" + std::to_string(c.feet) + "_reading" +
+         std::to_string(c.reading);
+}
+void PrintTo(const PuttCase& c, std::ostream* out) { *out << nameOf(c); }
 
 class PuttReadingTest : public PuttTest,
                         public ::testing::WithParamInterface<PuttCase> {};
@@ -73,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         PuttCase{10, 17, " putt went  9 feet",
                  " You're On The Green 1 foot From The Pin", 39, 1},
         PuttCase{10, 23, " putt went 12 feet",
-                 " You're On The Green 2 feet From The Pin", 42, -1}));
+                 " You're On The Green 2 feet From The Pin", 42, -1}),
+    ::golf::testing::ByNameOf());
 
 class PuttDropTest : public PuttTest,
                      public ::testing::WithParamInterface<int> {};
@@ -92,7 +100,10 @@ TEST_P(PuttDropTest, ABallEndingWithinAFootAndAHalfDrops) {
             " Your Score On Hole 1 Was " + std::to_string(shots + 1) + " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Capture, PuttDropTest, ::testing::Values(18, 21));
+INSTANTIATE_TEST_SUITE_P(Capture, PuttDropTest, ::testing::Values(18, 21),
+                         [](const auto& row) {
+                           return "reading" + std::to_string(row.param);
+                         });
 
 TEST_F(PuttTest, TheNextPuttGoesBackFromTheOtherSide) {
   startRound();
@@ -128,6 +139,8 @@ struct FarCase {
   int column;
   const char* number;
 };
+std::string nameOf(const FarCase& c) { return "feet" + std::to_string(c.feet); }
+void PrintTo(const FarCase& c, std::ostream* out) { *out << nameOf(c); }
 class FarBallTest : public PuttTest,
                     public ::testing::WithParamInterface<FarCase> {};
 
@@ -146,7 +159,47 @@ INSTANTIATE_TEST_SUITE_P(Cap, FarBallTest,
                          ::testing::Values(FarCase{59, 3, " 40 "},
                                            FarCase{40, 3, " 40 "},
                                            FarCase{39, 3, " 39 "},
-                                           FarCase{38, 2, " 38 "}));
+                                           FarCase{38, 2, " 38 "}),
+                         ::golf::testing::ByNameOf());
+
+TEST_F(PuttTest, TheScheduleOfTwoPutts) {
+  startRound(0);
+  const int shots = driveToGreen(1, 20);
+  putt(10);  // 5 feet: 15 left
+  putt(30);  // 15 feet: in
+  useDraws();
+  EXPECT_FALSE(run());
+  ASSERT_EQ(shots, 2);
+  EXPECT_EQ(count("sinkputt"), 1);
+  // A music string hands back on the last count of its last note; the
+  // putt meter starts on note 0, a rest of 37 counts.
+  const double count = 2048.0 / 1193182;
+  const double cue = 41 * count;   // of the cue's 42
+  const double rest = 37 * count;  // note 0
+  const double step = 35 * count;  // a thirty-second note with its gap
+  const double stop = 30 * count;  // of the stop note's 31
+  // Tones: the first putt's cues are 94 to 96 and its notes 97 to 106
+  // (1 to 10); the second putt's cues 107 to 109, its notes from 110.
+  golf::testing::expectSchedule(
+      golf::testing::heardOn(fake),
+      {
+          {"approach to its applause: the flight of 277 yards and 3 s", "golf",
+           2, "clap", 0, 277 / 250.0 + 3.0},
+          {"applause to the first cue, 0.4 s", "clap", 0, "tone", 94, 0.4},
+          {"first cue to the second", "tone", 94, "tone", 95, cue + 0.4},
+          {"second cue to the third", "tone", 95, "tone", 96, cue + 0.4},
+          {"third cue to the first sounding note", "tone", 96, "tone", 97,
+           cue + 0.4 + rest},
+          {"one meter step", "tone", 97, "tone", 98, step},
+          {"stop note to the putt", "tone", 106, "hitputt", 0, stop},
+          {"putt to the next cue: the roll's 10/8/4 s and 0.4 s", "hitputt", 0,
+           "tone", 107, 10 / 8.0 / 4 + 0.4},
+          {"second putt's first sounding note", "tone", 109, "tone", 110,
+           cue + 0.4 + rest},
+          {"putt to the ball in the hole: the roll's 30/8/4 s", "hitputt", 1,
+           "sinkputt", 0, 30 / 8.0 / 4},
+      });
+}
 
 TEST_F(PuttTest, TheSeventhPuttDropsWhateverItsLength) {
   startRound(10);  // the handicap's bound is the 12th stroke

@@ -9,6 +9,7 @@
 #include "game/CourseRecords.h"
 #include "game/HotKeys.h"
 #include "green_play.h"
+#include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -64,6 +65,11 @@ struct StandingCase {
   const char* line18;  // from column 10, up to column 34
   bool newRecord;
 };
+std::string nameOf(const StandingCase& c) {
+  return "record" + c.score + "_total" +
+         std::to_string(static_cast<int>(c.total));
+}
+void PrintTo(const StandingCase& c, std::ostream* out) { *out << nameOf(c); }
 
 class RecordStandingTest : public RecordTest,
                            public ::testing::WithParamInterface<StandingCase> {
@@ -107,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                      " par", false},
         // A record below zero reads " was" but is never beaten.
         StandingCase{"-5", 80, " The record for this course was -5 strokes or",
-                     " 77  under par", false}));
+                     " 77  under par", false}),
+    ::golf::testing::ByNameOf());
 
 TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
   installHotKeys(game);

@@ -141,7 +141,9 @@ TEST_P(CourseRoundTest, IsQuickAndTotalParStaysSeventyTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCourse, CourseRoundTest,
-                         ::testing::Values('1', '2', '3'));
+                         ::testing::Values('1', '2', '3'), [](const auto& row) {
+                           return "course" + std::string(1, row.param);
+                         });
 
 }  // namespace
 }  // namespace golf::kavrin::testing

@@ -9,6 +9,7 @@
 #include "game/HotKeys.h"
 #include "game/RoundSummary.h"
 #include "green_play.h"
+#include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -20,6 +21,11 @@ struct VerdictCase {
   const char* verdict;  // row 10 from column 15, trailing blanks cut
   float ScoreTally::*count;
 };
+std::string nameOf(const VerdictCase& c) {
+  return "par" + std::to_string(static_cast<int>(c.par)) + "_strokes" +
+         std::to_string(static_cast<int>(c.strokes));
+}
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << nameOf(c); }
 
 class VerdictTest : public GameHarness,
                     public ::testing::WithParamInterface<VerdictCase> {};
@@ -117,13 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"sinkputt", "wow", "woohoo", "clap"},
                     " A Double Eagle !!! Your Name Must Be BRAX",
                     &T::doubleEagles},
-        VerdictCase{5, 1, {"sinkputt", "clap"}, "", nullptr}));
+        VerdictCase{5, 1, {"sinkputt", "clap"}, "", nullptr}),
+    ::golf::testing::ByNameOf());
 
 struct SummaryCase {
   float strokes;
   const char* comparison;  // row 14 from column 30
   bool applause;
 };
+std::string nameOf(const SummaryCase& c) {
+  return "strokes" + std::to_string(static_cast<int>(c.strokes));
+}
+void PrintTo(const SummaryCase& c, std::ostream* out) { *out << nameOf(c); }
 
 class SummaryTest : public GameHarness,
                     public ::testing::WithParamInterface<SummaryCase> {};
@@ -173,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SummaryCase{72, " Which is par", false},
                       SummaryCase{75, " Which is 3 over par", false},
                       SummaryCase{71, " Which is 1 under par", true},
-                      SummaryCase{100, " Which is 28 over par", false}));
+                      SummaryCase{100, " Which is 28 over par", false}),
+    ::golf::testing::ByNameOf());
 
 // F1 at the play-again question: the whole card again, its pause and
 // applause included, the record read afresh, and the question waits on.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "green_play.h"
+#include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -96,6 +97,10 @@ struct ApplauseCase {
   int feet;
   int claps;
 };
+std::string nameOf(const ApplauseCase& c) {
+  return "note" + std::to_string(c.note) + "_feet" + std::to_string(c.feet);
+}
+void PrintTo(const ApplauseCase& c, std::ostream* out) { *out << nameOf(c); }
 class ApplauseTest : public GreenScreenTest,
                      public ::testing::WithParamInterface<ApplauseCase> {};
 
@@ -130,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ApplauseTest,
                                            ApplauseCase{73, 30, 1},
                                            ApplauseCase{72, 9, 1},
                                            ApplauseCase{72, 10, 0},
-                                           ApplauseCase{60, 20, 0}));
+                                           ApplauseCase{60, 20, 0}),
+                         ::golf::testing::ByNameOf());
 
 TEST_F(GreenScreenTest, EscAndRAtTheClubChoiceThenTheReadyPromptTakesTwoKeys) {
   startRound();

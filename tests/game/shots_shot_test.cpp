@@ -8,6 +8,7 @@
 
 #include "GameHarness.h"
 #include "game/ShotReport.h"
+#include "support/Schedule.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -67,6 +68,63 @@ TEST_F(ShotCycle, RecallKeysAtTheFirstClubPromptAddNoPar) {
   // first key.
   expectTextAt(14, 10, "3 ");
   EXPECT_TRUE(fake.tones().empty());
+}
+
+TEST_F(ShotCycle, AHandicapFarBelowAYardStillShortensTheShot) {
+  // 30 - h with h = 1E-15 is just under 30: a 4 wood at full power with
+  // both draws 0 flies 250 - 2h yards, whose whole part is 249.
+  withPlayerCommand();
+  typeSetUp("Bob", "1E-15", '3', '1');
+  club("4", "w");
+  swingAt(75);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.profile.handicap, 1e-15f);
+  EXPECT_EQ(game.round.shotDistance, 249);
+  expectReport(" Shot Went 249 Yards.", " It's 252 Yards From The Green",
+               " And Is 0 Yards Off Line In Fairway");
+}
+
+TEST_F(ShotCycle, TheScheduleOfThreeShots) {
+  teeOff();
+  setDraws({0.0f, 0.5f, 0.0f,  // 1 wood, great: 277 yards, fairway, applause
+            0.5f, 0.0f,        // 9 iron at 0.9: 108 yards, fairway
+            0.0f});
+  club("1", "w");
+  swingAt(75);
+  club("9", "i");
+  swingAt(70);
+  club("3", "w");
+  swingAt(30);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(game.round.holeStrokes, 3);
+  // A music string hands back on the last count of its last note.
+  const double count = 2048.0 / 1193182;
+  const double cue = 41 * count;   // of the cue's 42
+  const double step = 16 * count;  // a sixty-fourth note with its gap
+  const double stop = 14 * count;  // of the stop note's 15
+  // Tones: the first meter's cues are 0 to 2, its notes 3 to 53 (25 to
+  // 75); the second meter starts at 54 and stops at 102 (note 70); the
+  // third starts at 103. The title played "golf" first.
+  golf::testing::expectSchedule(
+      golf::testing::heardOn(fake),
+      {
+          {"title to the first cue, 0.4 s", "splash", 0, "tone", 0, 0.4},
+          {"first cue to the second, 0.4 s after it", "tone", 0, "tone", 1,
+           cue + 0.4},
+          {"second cue to the third", "tone", 1, "tone", 2, cue + 0.4},
+          {"third cue to the first meter note", "tone", 2, "tone", 3,
+           cue + 0.4},
+          {"one meter step", "tone", 3, "tone", 4, step},
+          {"stop note to the strike", "tone", 53, "golf", 1, stop},
+          {"strike to applause: the flight of 277 yards and 4.2 s", "golf", 1,
+           "clap", 0, 277 / 250.0 + 4.2},
+          {"applause to the next cue, 0.4 s", "clap", 0, "tone", 54, 0.4},
+          {"second meter's cues", "tone", 55, "tone", 56, cue + 0.4},
+          {"second meter's first note", "tone", 56, "tone", 57, cue + 0.4},
+          {"strike to the next cue: the flight of 108 yards and 0.4 s", "golf",
+           2, "tone", 103, 108 / 250.0 + 0.4},
+          {"third meter's first note", "tone", 105, "tone", 106, cue + 0.4},
+      });
 }
 
 TEST_F(ShotCycle, VoidSwingOnNote25CountsNothing) {

@@ -160,6 +160,18 @@ TEST_F(StartUp, InstructionsQuestionTakesOnlyYOrN) {
   expectTextAt(2, 22, " kavrin");
 }
 
+TEST_F(StartUp, AnF10TypedWithTheAnswerIsNotTheLeaveKey) {
+  withPlayerCommand();
+  // Both in the same instant: the F10 is pending when the watch is armed.
+  fake.typeTogether({"n", keys::F10});
+  typeEntry("Bob");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(25, 20, 42).find("Leave"), std::string::npos);
+  // The name editor's flush threw the F10 away.
+  EXPECT_EQ(game.profile.playerName, " Bob    ");
+  expectTextAt(7, 19, " What Is Your Handicap  Bob");
+}
+
 TEST_F(StartUp, InstructionPageAgainOnF1ThenOnToTheSetUp) {
   withPlayerCommand();
   typeKeys({"y", keys::F1, keys::F10});

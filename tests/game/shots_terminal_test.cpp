@@ -100,5 +100,36 @@ TEST(KavrinInATerminal, FromAnEmptyDirectoryToTheFirstTee) {
   std::filesystem::remove_all(directory);
 }
 
+TEST(KavrinInATerminal, AnF10SentWithTheAnswerDoesNotOpenTheLeaveQuestion) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string program = golf::testing::binDir() + "/kavrin";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program << " not built";
+
+  char pattern[] = "/tmp/kavrin-f10-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  std::ofstream(directory / "kavrin.cfg", std::ios::binary) << "plany\r\n";
+  {
+    Tmux pane(80, 25, golf::testing::shellQuoted(program), directory);
+    bool questionSeen = false;
+    pane.watch([&](const std::string& screen) {
+      if (screen.find("Do You Wish To Leave") != std::string::npos) {
+        questionSeen = true;
+      }
+    });
+    EXPECT_SHOWN(pane, 10, 22, U" Would You Like Instructions? <Y/N>");
+    // Both keys in one write: the F10 is in the terminal's queue, or
+    // already read, when the game arms its leave key.
+    const std::u32string name = U" What Is Your Name  ";
+    pane.sendUntil({"n", "F10"},
+                   [&] { return pane.cells(5, 20, name.size()) == name; });
+    EXPECT_SHOWN(pane, 5, 20, U" What Is Your Name  ");
+    pane.sendKeys({"B", "o", "b", "Enter"});
+    EXPECT_SHOWN(pane, 7, 19, U" What Is Your Handicap  Bob    ? ");
+    EXPECT_FALSE(questionSeen) << pane.screen();
+  }
+  std::filesystem::remove_all(directory);
+}
+
 }  // namespace
 }  // namespace golf::kavrin

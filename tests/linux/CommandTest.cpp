@@ -14,6 +14,7 @@
 
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "support/NamedRows.h"
 #include "support/Tmux.h"
 
 extern char** environ;
@@ -324,7 +325,10 @@ TEST_P(ShellOnTerminal, TheShellShowsTheGamesPromptAndGivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellOnTerminal,
-                         ::testing::Values("/bin/bash", "/bin/dash"));
+                         ::testing::Values("/bin/bash", "/bin/dash"),
+                         [](const auto& row) {
+                           return ::golf::testing::rowName(row.param);
+                         });
 
 }  // namespace
 }  // namespace golf::testing

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/NamedRows.h"
 #include "support/Tmux.h"
 
 namespace golf::testing {
@@ -159,7 +160,10 @@ TEST_P(TerminalColours, GlyphsAndColoursAreDrawnAtTheirCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalColours,
-                         ::testing::Values("tmux-256color", "screen"));
+                         ::testing::Values("tmux-256color", "screen"),
+                         [](const auto& row) {
+                           return ::golf::testing::rowName(row.param);
+                         });
 
 TEST(TerminalKeys, ArriveAsThePcKeyboardSendsThem) {
   SKIP_WITHOUT_TMUX();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "practice/PracticeHarness.h"
+#include "support/NamedRows.h"
 
 namespace golf::tolvek::testing {
 namespace {
@@ -13,6 +14,11 @@ struct Placement {
   const char* distanceLine;
   int ballColumn;
 };
+std::string nameOf(const Placement& p) {
+  return std::string("typed_") + p.typed + "_draw" +
+         ::golf::testing::numberName(p.draw);
+}
+void PrintTo(const Placement& p, std::ostream* out) { *out << nameOf(p); }
 
 class PlaceBall : public PracticeHarness,
                   public ::testing::WithParamInterface<Placement> {};
@@ -48,7 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"12.5", 0.5f, " You're On The Green 12 feet From The Pin",
                   28},
         Placement{"7 feet", 0.5f, " You're On The Green 7 feet From The Pin",
-                  33}));
+                  33},
+        // 2.6 + 0.4 is a hair under 3 when worked out exactly; in single
+        // precision it would round up to 3.
+        Placement{"2.6", 0.5f, " You're On The Green 2 feet From The Pin", 38},
+        Placement{"39.6", 0.5f, " You're On The Green 39 feet From The Pin", 3},
+        // r x 40 is 12.99999952...: the 13th foot, not the 14th.
+        Placement{"0", 0.32499998807907104f,
+                  " You're On The Green 13 feet From The Pin", 27}),
+    ::golf::testing::ByNameOf());
 
 TEST_F(PracticeHarness, OnlyARandomPlacementTakesADraw) {
   place("5");
@@ -65,6 +79,24 @@ TEST_F(PracticeHarness, AsksForTheDistanceAndEchoesIt) {
             "place the ball");
   EXPECT_EQ(text(4, 1, 39), " or enter 0 for a random placement 12.5");
   EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
+}
+
+TEST_F(PracticeHarness, TheDistanceFillsTheRestOfItsRowAndNoMore) {
+  // 45 cells from column 36 to 80; what is typed beyond them is dropped.
+  fake.typeText("12" + std::string(58, '0'));
+  fake.type(keys::Backspace);
+  fake.typeText("95");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(4, 36, 45), "12" + std::string(42, '0') + "9");
+  EXPECT_EQ(trimmedRow(5), "");
+  EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
+}
+
+TEST_F(PracticeHarness, AVeryLongDistanceKeepsTheTitle) {
+  place("7" + std::string(2000, 'x'));
+  EXPECT_FALSE(run());
+  EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
+  EXPECT_EQ(trimmedRow(3), " You're On The Green 7 feet From The Pin");
 }
 
 TEST_F(PracticeHarness, DrawsThePracticePuttingScreen) {

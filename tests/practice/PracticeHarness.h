@@ -15,6 +15,7 @@
 #include "core/Keys.h"
 #include "practice/Tolvek.h"
 #include "practice/WipingPlatform.h"
+#include "support/ScriptedRandom.h"
 
 namespace golf::tolvek::testing {
 

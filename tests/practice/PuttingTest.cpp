@@ -3,6 +3,7 @@
 #include <string>
 
 #include "practice/PracticeHarness.h"
+#include "support/NamedRows.h"
 
 namespace golf::tolvek::testing {
 namespace {
@@ -83,6 +84,11 @@ struct FootOrFeet {
   const char* report;
   const char* distanceLine;
 };
+std::string nameOf(const FootOrFeet& c) {
+  return std::string("from") + c.distance + "_reading" +
+         std::to_string(c.reading);
+}
+void PrintTo(const FootOrFeet& c, std::ostream* out) { *out << nameOf(c); }
 
 class FootOrFeetTest : public PracticeHarness,
                        public ::testing::WithParamInterface<FootOrFeet> {};
@@ -105,13 +111,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FootOrFeet{"3", 3, " putt went  2 feet",
                                  " You're On The Green 1 foot From The Pin"},
                       FootOrFeet{"5", 5, " putt went  3 feet",
-                                 " You're On The Green 2 feet From The Pin"}));
+                                 " You're On The Green 2 feet From The Pin"}),
+    ::golf::testing::ByNameOf());
 
 struct Sinking {
   const char* distance;
   std::vector<int> readings;
   const char* sankLine;
 };
+std::string nameOf(const Sinking& c) {
+  std::string name = std::string("from") + c.distance + "_readings";
+  for (const int reading : c.readings) name += "_" + std::to_string(reading);
+  return name;
+}
+void PrintTo(const Sinking& c, std::ostream* out) { *out << nameOf(c); }
 
 class SankMessage : public PracticeHarness,
                     public ::testing::WithParamInterface<Sinking> {};
@@ -132,13 +145,14 @@ TEST_P(SankMessage, CountsTheStrokes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strokes, SankMessage,
-    ::testing::Values(
-        Sinking{"2", {4}, " You sank the putt in 1 stroke"},
-        // 10 feet: reading 21 (10.5 feet) drops, 17 leaves 1 foot short,
-        // which a second putt of 1 foot drops.
-        Sinking{"10", {21}, " You sank the putt in 1 stroke"},
-        Sinking{"10", {17, 2}, " You sank the putt in 2 strokes"},
-        Sinking{"10", {2, 2, 16}, " You sank the putt in 3 strokes"}));
+    ::testing::Values(Sinking{"2", {4}, " You sank the putt in 1 stroke"},
+                      // 10 feet: reading 21 (10.5 feet) drops, 17 leaves 1 foot
+                      // short, which a second putt of 1 foot drops.
+                      Sinking{"10", {21}, " You sank the putt in 1 stroke"},
+                      Sinking{"10", {17, 2}, " You sank the putt in 2 strokes"},
+                      Sinking{
+                          "10", {2, 2, 16}, " You sank the putt in 3 strokes"}),
+    ::golf::testing::ByNameOf());
 
 TEST_F(PracticeHarness, UpperCaseEAtTheSankMessagePlacesANewBall) {
   place("2");

@@ -16,6 +16,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "practice/WipingPlatform.h"
 #include "range/Murzel.h"
+#include "support/ScriptedRandom.h"
 
 namespace golf::murzel::testing {
 

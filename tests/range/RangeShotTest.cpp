@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "range/RangeHarness.h"
+#include "support/NamedRows.h"
+#include "support/Schedule.h"
 
 namespace golf::murzel::testing {
 namespace {
@@ -15,6 +17,11 @@ struct ClubFlight {
   const char* echo;  // row 14 from column 10
   const char* shotLine;
 };
+std::string nameOf(const ClubFlight& f) {
+  return f.first + f.second + "_note" + std::to_string(f.note) + "_draw" +
+         ::golf::testing::numberName(f.draw);
+}
+void PrintTo(const ClubFlight& f, std::ostream* out) { *out << nameOf(f); }
 
 class RangeFlight : public RangeHarness,
                     public ::testing::WithParamInterface<ClubFlight> {};
@@ -61,7 +68,41 @@ INSTANTIATE_TEST_SUITE_P(
         // Power, with the stored single-precision swing power.
         ClubFlight{"9", "w", 50, 0.0f, "9 WOOD", " Your shot went 125 yards"},
         ClubFlight{"9", "w", 72, 0.0f, "9 WOOD", " Your shot went 234 yards"},
-        ClubFlight{"9", "w", 26, 0.0f, "9 WOOD", " Your shot went 4 yards"}));
+        ClubFlight{"9", "w", 26, 0.0f, "9 WOOD", " Your shot went 4 yards"}),
+    ::golf::testing::ByNameOf());
+
+TEST_F(RangeHarness, TheScheduleOfTwoShots) {
+  setDraws({0.0f, 0.0f});
+  club("1", "w");
+  swingAt(75);
+  type(" ");
+  club("7", "w");
+  swingAt(50);
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shotLine(), " Your shot went 104 yards");
+  // A music string hands back on the last count of its last note.
+  const double count = 2048.0 / 1193182;
+  const double cue = 41 * count;   // of the cue's 42
+  const double step = 16 * count;  // a sixty-fourth note with its gap
+  const double stop = 14 * count;  // of the stop note's 15
+  // Tones: the first meter's cues are 0 to 2 and its notes 3 to 53 (25 to
+  // 75); the second's cues 54 to 56 and its notes 57 to 82 (25 to 50).
+  golf::testing::expectSchedule(
+      golf::testing::heardOn(fake),
+      {
+          {"greeting to the first cue, 0.4 s", "splash", 0, "tone", 0, 0.4},
+          {"first cue to the second", "tone", 0, "tone", 1, cue + 0.4},
+          {"second cue to the third", "tone", 1, "tone", 2, cue + 0.4},
+          {"third cue to the first meter note", "tone", 2, "tone", 3,
+           cue + 0.4},
+          {"one meter step", "tone", 3, "tone", 4, step},
+          {"stop note to the strike", "tone", 53, "golf", 1, stop},
+          {"strike to the next cue: no flight, 0.4 s", "golf", 1, "tone", 54,
+           0.4},
+          {"second meter's first note", "tone", 56, "tone", 57, cue + 0.4},
+          {"second stop to its strike", "tone", 82, "golf", 2, stop},
+      });
+}
 
 TEST_F(RangeHarness, EchoesTheFirstKeyAsTyped) {
   type("P");
