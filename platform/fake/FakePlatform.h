@@ -98,6 +98,12 @@ class FakePlatform : public Platform {
   // Runs when a command line is run (a test's stand-in for the user in the
   // shell, or a player that fails).
   std::function<void(FakePlatform&, const RecordedCommand&)> onCommand;
+  // What an interactive command (the shell) writes on the game's screen,
+  // as a terminal shows it: from the cursor on, in the terminal's colours
+  // (7 on 0), "\r" back to column 1, "\n" down a row (scrolling from the
+  // last), a wrap after column 80. The cells and the cursor stay so when
+  // it ends. Written after onCommand has run.
+  std::string shellOutput;
   // Commands whose interpreter cannot be started.
   bool interpreterMissing = false;
   // The length of a sample play on the virtual clock.
@@ -146,6 +152,7 @@ class FakePlatform : public Platform {
     bool button = false;
   };
   void releaseDueKeys();
+  void printAtCursor(const std::string& text);
   void advanceTo(TimePoint t);
 
   std::array<Cell, screenRows * screenColumns> grid_{};

@@ -11,8 +11,10 @@
 
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/CommandLine.h"
+#include "platform/linux/EmulatedScreen.h"
 #include "platform/linux/Files.h"
 #include "platform/linux/Joystick.h"
+#include "platform/linux/PtyShell.h"
 #include "platform/linux/Speaker.h"
 #include "platform/linux/Terminal.h"
 
@@ -211,8 +213,8 @@ void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
   }
 
   AudioReleased audio(speaker_.get());
-  bool handedOver = terminal_ && mode == CommandMode::Interactive;
-  if (handedOver) terminal_->handOver();
+  // On a terminal the shell runs on the game's own screen.
+  bool onScreen = terminal_ && mode == CommandMode::Interactive;
   // A shell that will not start falls back to the POSIX one.
   std::vector<std::string> candidates{shell};
   if (shell != options_.interpreter) candidates.push_back(options_.interpreter);
@@ -221,16 +223,25 @@ void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
   for (const std::string& candidate : candidates) {
     command_line::ShellStart start =
         command_line::shellStart(candidate, prompt);
-    ChildCommand child;
-    child.program = candidate;
-    child.arguments = start.arguments;
-    child.environment = childEnvironment(start.environment);
-    child.background = mode == CommandMode::Background;
-    error = runChild(child);
+    if (onScreen) {
+      start.environment.push_back(std::string("TERM=") +
+                                  EmulatedScreen::childTerm);
+      start.environment.push_back("COLUMNS=" + std::to_string(screenColumns));
+      start.environment.push_back("LINES=" + std::to_string(screenRows));
+      PtyCommand command{candidate, start.arguments,
+                         childEnvironment(start.environment)};
+      error = runOnPseudoTerminal(command, *terminal_, grid_);
+    } else {
+      ChildCommand child;
+      child.program = candidate;
+      child.arguments = start.arguments;
+      child.environment = childEnvironment(start.environment);
+      child.background = mode == CommandMode::Background;
+      error = runChild(child);
+    }
     if (error == 0) break;
     failed = candidate;
   }
-  if (handedOver) terminal_->takeBack();
   if (error != 0) {
     throw FatalError("cannot start the command interpreter " + failed + ": " +
                      std::strerror(error));

@@ -2,7 +2,9 @@
 // is put back the way the user had it before the signal takes its normal
 // course. Everything the handler needs (the saved terminal modes and the
 // terminfo strings that undo the game's screen) is prepared beforehand, so
-// the handler itself only calls write, tcsetattr, kill and raise.
+// the handler itself only calls write, tcsetattr, tcgetpgrp, kill and
+// raise. Signals that dump core do so afterwards, with their default
+// action.
 //
 // The guard also carries the self-pipe that wakes a key wait when the
 // window changes size.
@@ -27,6 +29,13 @@ void setRestoreBytes(const char* bytes, int length);
 void setTerminalOwned(bool owned);
 // A background child's process group, ended with the game (0: none).
 void setChildGroup(pid_t group);
+// The command shell's process group and its pseudo-terminal's master (0
+// and -1: none): the shell and its foreground job are hung up when the
+// game ends, and stopped and continued with it.
+void setShell(pid_t group, int master);
+// Chains a stop handler before the terminal library's (which gives the
+// terminal back while stopped): must run after the library has started.
+void installStopHandler();
 
 // Read end of the self-pipe: readable after a window-size change.
 int wakeFd();

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +89,17 @@ std::unique_ptr<Terminal> Terminal::open(const CellGrid& grid,
     return nullptr;
   }
   set_term(screen);
+  // A terminal that cannot place the cursor (a printing one, "dumb") would
+  // show nothing of the game while it runs invisibly.
+  char* cursorAddress = tigetstr("cup");
+  if (cursorAddress == nullptr ||
+      cursorAddress == reinterpret_cast<char*>(-1)) {
+    delscreen(screen);
+    signal_guard::restoreTerminalModes();
+    *error = std::string("cannot use the terminal type \"") + term +
+             "\": it cannot place the cursor";
+    return nullptr;
+  }
   return std::unique_ptr<Terminal>(new Terminal(grid, screen));
 }
 
@@ -109,6 +121,7 @@ Terminal::Terminal(const CellGrid& grid, void* screen)
     sixteenColours_ = COLORS >= 16;
     defaultColours_ = use_default_colors() == OK;
   }
+  applyModes(false);
 
   std::string restore;
   appendCapability(restore, "sgr0");
@@ -119,6 +132,7 @@ Terminal::Terminal(const CellGrid& grid, void* screen)
   signal_guard::setRestoreBytes(restore.data(),
                                 static_cast<int>(restore.size()));
   signal_guard::setTerminalOwned(true);
+  signal_guard::installStopHandler();
   applyWindowSize();
 }
 
@@ -264,11 +278,68 @@ void Terminal::drawCells() {
   }
 }
 
+void Terminal::applyModes(bool forShell) {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    if (forShell) {
+      savedLocalFlags_ = modes.c_lflag;
+      modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    } else if (savedLocalFlags_ != 0) {
+      modes.c_lflag = savedLocalFlags_;
+      savedLocalFlags_ = 0;
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  // The library puts these modes back after a stop or a child.
+  def_prog_mode();
+}
+
+Terminal::ShellModes::ShellModes(Terminal& terminal) : terminal_(terminal) {
+  terminal_.applyModes(true);
+}
+
+Terminal::ShellModes::~ShellModes() { terminal_.applyModes(false); }
+
+void Terminal::checkInputAlive() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) > 0 &&
+      (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    throw FatalError("lost the terminal");
+  }
+}
+
+void Terminal::noticeWindowChange() {
+  signal_guard::drainWake();
+  applyWindowSize();
+}
+
+void Terminal::readKeyCodes(
+    const std::function<void(std::uint32_t, bool)>& deliver) {
+  if (!open_ || handedOver_) return;
+  for (;;) {
+    wint_t character = 0;
+    int result = wget_wch(stdscr, &character);
+    if (result == ERR) {
+      checkInputAlive();
+      return;
+    }
+    if (result == KEY_CODE_YES && character == KEY_RESIZE) {
+      applyWindowSize();
+      continue;
+    }
+    deliver(static_cast<std::uint32_t>(character), result == KEY_CODE_YES);
+  }
+}
+
 void Terminal::readPending() {
   for (;;) {
     wint_t character = 0;
     int result = wget_wch(stdscr, &character);
-    if (result == ERR) return;
+    if (result == ERR) {
+      checkInputAlive();
+      return;
+    }
     std::optional<std::string> key;
     if (result == KEY_CODE_YES) {
       if (character == KEY_RESIZE) {
@@ -324,8 +395,9 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
       applyWindowSize();
       refresh();
     }
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-        !(fds[0].revents & POLLIN)) {
+    // A hung-up terminal is "readable" too, with nothing to read: without
+    // this the wait would spin.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       throw FatalError("lost the terminal");
     }
   }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,30 @@ class Terminal {
   void handOver();
   void takeBack();
 
+  // The visible cursor as the game last placed it.
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+
+  // While a command shell runs on the game's screen, the keys that would
+  // signal the game (Ctrl-C, Ctrl-Z, Ctrl-\) are keys for the shell.
+  class ShellModes {
+   public:
+    explicit ShellModes(Terminal& terminal);
+    ~ShellModes();
+    ShellModes(const ShellModes&) = delete;
+    ShellModes& operator=(const ShellModes&) = delete;
+
+   private:
+    Terminal& terminal_;
+  };
+  // Passes every key that has arrived as the terminal library decoded it:
+  // a character, or a KEY_* code when `isKeyCode`. A window-size change is
+  // acted on. Throws FatalError when the terminal has gone.
+  void readKeyCodes(
+      const std::function<void(std::uint32_t code, bool isKeyCode)>& deliver);
+  // Acts on a window-size change the wake pipe reported.
+  void noticeWindowChange();
+
  private:
   Terminal(const CellGrid& grid, void* screen);
   bool tooSmall() const;
@@ -62,6 +87,12 @@ class Terminal {
   void showSizeRequest();
   void drawCells();
   void readPending();
+  // Throws FatalError when the keyboard's input has ended, hung up or
+  // failed: such a terminal reports itself readable forever.
+  void checkInputAlive();
+  // The game's terminal modes: the library's, without flow control (so
+  // Ctrl-S cannot freeze the game) and, for a shell, without signal keys.
+  void applyModes(bool forShell);
   void refreshNow();
   int pairFor(std::uint8_t attribute);
 
@@ -78,7 +109,8 @@ class Terminal {
   std::array<int, 256> pairs_{};  // colour pair per attribute; -1: not yet
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = true;
-  int cursorState_ = -1;  // what the terminal was last told
+  int cursorState_ = -1;          // what the terminal was last told
+  unsigned savedLocalFlags_ = 0;  // the local modes before a shell
   std::deque<std::string> pending_;
   std::chrono::steady_clock::time_point lastRefresh_{};
 };
