@@ -263,10 +263,12 @@ std::uint8_t EmulatedScreen::characterFor(std::uint32_t codePoint) {
   if (codePoint >= 0x20 && codePoint != 0x7F) {
     if (auto character = cp437::fromUnicode(codePoint)) return *character;
   }
-  // The PC's picture characters at the control codes, and its second blank.
+  // The PC's own no-break space.
+  if (codePoint == 0xA0) return 255;
+  // The PC's picture characters at the control codes.
   for (int c :
-       {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,  16, 17,
-        18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 127, 255}) {
+       {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 127}) {
     if (cp437::toUnicode(static_cast<std::uint8_t>(c)) == codePoint) {
       return static_cast<std::uint8_t>(c);
     }

@@ -5,11 +5,14 @@
 //   platform-probe [draw]             glyphs, colours, key echo
 //   platform-probe fatal              draws, then stops with a FatalError
 //   platform-probe shell              the game's interactive shell line
+//   platform-probe meter              polls for keys between short waits,
+//                                     as a meter does, then the key echo
 //   platform-probe run-fg|run-bg LINE runs LINE, then the key echo
 //   platform-probe --headless [--interpreter PATH] run-fg|run-bg LINE
 //                                     runs LINE without a terminal
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -113,6 +116,15 @@ int main(int argc, char** argv) {
           "command /k prompt=Type exit to return to the golf game.$_$p$g",
           CommandMode::Interactive);
       put(platform, 12, 1, "back from the shell");
+    } else if (mode == "meter") {
+      put(platform, 13, 1, "metering");
+      for (;;) {
+        if (auto key = platform.pollKey()) {
+          if (key->text == "q") break;
+        }
+        platform.waitForKey(platform.now() + std::chrono::milliseconds(5));
+      }
+      put(platform, 13, 1, "metered ");
     } else if (mode == "run-fg" || mode == "run-bg") {
       platform.runCommand(line, mode == "run-fg" ? CommandMode::Interactive
                                                  : CommandMode::Background);
