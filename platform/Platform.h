@@ -62,8 +62,12 @@ enum class CommandMode {
   // Output discarded, standard input not the keyboard (sound players,
   // "cls", the directory restore).
   Background,
-  // The terminal is handed over to the child and taken back afterwards
-  // (the command shell).
+  // The child (the command shell) runs on the game's own 80x25 screen and
+  // reads the player's keys; the game keeps its terminal throughout. What
+  // the child writes lands in the game's cells, and on return they hold
+  // what it left and the visible cursor is where it left it: nothing is
+  // redrawn. Without a terminal the child shares the game's input and
+  // output.
   Interactive,
 };
 

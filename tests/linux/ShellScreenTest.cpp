@@ -83,11 +83,9 @@ bool waitUntil(const std::function<bool()>& condition) {
 
 // The probe's command line, with a file that receives its process id.
 std::string probeCommand(const std::string& mode, const std::string& pidFile,
-                         const std::string& shell = "/bin/bash",
-                         bool hangUpIgnored = false) {
-  std::string exec = "echo $$ > " + shellQuoted(pidFile) + "; " +
-                     (hangUpIgnored ? "trap '' HUP; " : "") +
-                     "exec env TERM=tmux-256color SHELL=" + shell + " " +
+                         const std::string& shell = "/bin/bash") {
+  std::string exec = "echo $$ > " + shellQuoted(pidFile) +
+                     "; exec env TERM=tmux-256color SHELL=" + shell + " " +
                      shellQuoted(probePath()) + " " + mode;
   return "sh -c " + shellQuoted(exec);
 }
@@ -265,22 +263,24 @@ TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
   SKIP_WITHOUT_TMUX();
   const LostCase& c = GetParam();
   Scratch scratch;
+  // With the hang-up signal ignored only the lost input can end the game;
+  // its parent, ignoring it too, outlives the terminal to note the status.
+  const std::string command =
+      std::string(c.hangUpIgnored ? "trap '' HUP; " : "") +
+      "env TERM=tmux-256color SHELL=/bin/bash " + shellQuoted(probePath()) +
+      " " + c.mode + "; echo $? > " + shellQuoted(scratch.file("status"));
   std::optional<Tmux> tmux;
-  tmux.emplace(
-      80, 25,
-      probeCommand(c.mode, scratch.file("game"), "/bin/bash", c.hangUpIgnored),
-      scratch.dir());
+  tmux.emplace(80, 25, "sh -c " + shellQuoted(command), scratch.dir());
+  ASSERT_TRUE(tmux->waitFor([&] { return tmux->row(24).starts_with("pid "); }))
+      << tmux->screen();
+  const std::string game = tmux->row(24).substr(4);
   std::string shell;
   if (std::string(c.mode) == "shell") {
     shell = openShell(*tmux, scratch);
     ASSERT_FALSE(shell.empty()) << tmux->screen();
   } else if (std::string(c.mode) == "meter") {
     ASSERT_TRUE(tmux->waitForRow(13, "metering")) << tmux->screen();
-  } else {
-    ASSERT_TRUE(tmux->waitForRow(24, "pid " + readText(scratch.file("game"))))
-        << tmux->screen();
   }
-  const std::string game = readText(scratch.file("game"));
   ASSERT_FALSE(game.empty());
   ASSERT_FALSE(processGone(game));
 
@@ -289,6 +289,11 @@ TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
       << "the game is still there, state " << processState(game);
   if (!shell.empty()) {
     EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
+  }
+  if (c.hangUpIgnored) {
+    EXPECT_TRUE(
+        waitUntil([&] { return !readText(scratch.file("status")).empty(); }));
+    EXPECT_EQ(readText(scratch.file("status")), "1");  // "lost the terminal"
   }
   tmux.reset();
 }
