@@ -29,6 +29,11 @@ inline constexpr TimePoint countsToTime(std::int64_t counts) {
                    toneClockDenominator};
 }
 
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+};
+
 struct CalendarDate {
   int year = 0;
   int month = 0;  // 1..12
@@ -91,6 +96,11 @@ class Platform {
   // The visible (display) cursor.
   virtual void placeCursor(int row, int column) = 0;
   virtual void showCursor(bool visible) = 0;
+  // Where the visible cursor stands: where it was last placed, or where an
+  // interactive command left it. A backend that cannot tell gives nothing.
+  virtual std::optional<CursorPosition> visibleCursor() const {
+    return std::nullopt;
+  }
 
   // --- Keyboard -------------------------------------------------------
   // A key read without echo, if one is pending: one character for an

@@ -117,6 +117,9 @@ class FakePlatform : public Platform {
   void scrollUp(std::uint8_t attribute) override;
   void placeCursor(int row, int column) override;
   void showCursor(bool visible) override;
+  std::optional<CursorPosition> visibleCursor() const override {
+    return CursorPosition{cursorRow_, cursorColumn_};
+  }
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
   bool buttonLatch() override;

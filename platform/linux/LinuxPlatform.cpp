@@ -107,6 +107,11 @@ void LinuxPlatform::showCursor(bool visible) {
   if (terminal_) terminal_->showCursor(visible);
 }
 
+std::optional<CursorPosition> LinuxPlatform::visibleCursor() const {
+  if (!terminal_) return std::nullopt;
+  return CursorPosition{terminal_->cursorRow(), terminal_->cursorColumn()};
+}
+
 std::optional<KeyEvent> LinuxPlatform::pollKey() {
   if (!terminal_) return std::nullopt;
   auto key = terminal_->pollKey();
