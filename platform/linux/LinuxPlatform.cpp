@@ -46,6 +46,14 @@ std::tm localNow(timespec* realtime = nullptr) {
   return local;
 }
 
+// A child on the game's screen is told the terminal it is on.
+std::vector<std::string> screenEnvironment(std::vector<std::string> extra) {
+  extra.push_back(std::string("TERM=") + EmulatedScreen::childTerm);
+  extra.push_back("COLUMNS=" + std::to_string(screenColumns));
+  extra.push_back("LINES=" + std::to_string(screenRows));
+  return extra;
+}
+
 // Restarts the audio once the child is done with the device.
 class AudioReleased {
  public:
@@ -195,9 +203,12 @@ void LinuxPlatform::runInterpreter(const std::string& text, CommandMode mode,
   AudioReleased audio(speaker_.get());
   int error = 0;
   if (terminal_ && !child.background) {
-    terminal_->handOver();
-    error = runChild(child);
-    terminal_->takeBack();
+    // On the game's own screen, like the shell.
+    std::string line = discardOutput ? "exec >/dev/null 2>&1\n" + text : text;
+    PtyCommand command{options_.interpreter,
+                       {options_.interpreter, "-c", line},
+                       childEnvironment(screenEnvironment({}))};
+    error = runOnPseudoTerminal(command, *terminal_, grid_);
   } else {
     // What was drawn before a sample plays is on the screen while it plays.
     if (terminal_) terminal_->refresh();
@@ -229,12 +240,9 @@ void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
     command_line::ShellStart start =
         command_line::shellStart(candidate, prompt);
     if (onScreen) {
-      start.environment.push_back(std::string("TERM=") +
-                                  EmulatedScreen::childTerm);
-      start.environment.push_back("COLUMNS=" + std::to_string(screenColumns));
-      start.environment.push_back("LINES=" + std::to_string(screenRows));
-      PtyCommand command{candidate, start.arguments,
-                         childEnvironment(start.environment)};
+      PtyCommand command{
+          candidate, start.arguments,
+          childEnvironment(screenEnvironment(start.environment))};
       error = runOnPseudoTerminal(command, *terminal_, grid_);
     } else {
       ChildCommand child;

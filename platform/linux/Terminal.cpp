@@ -53,21 +53,6 @@ void appendCapability(std::string& out, const char* name) {
   }
 }
 
-// Ends the foreground-group confusion a child may leave behind (a shell
-// killed before it gave the terminal back), so taking the terminal back
-// cannot stop the game.
-void reclaimForeground() {
-  pid_t group = getpgrp();
-  if (tcgetpgrp(STDIN_FILENO) == group) return;
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGTTOU, &ignore, &previous);
-  tcsetpgrp(STDIN_FILENO, group);
-  sigaction(SIGTTOU, &previous, nullptr);
-}
-
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(const CellGrid& grid,
@@ -141,11 +126,9 @@ Terminal::~Terminal() { close(); }
 void Terminal::close() {
   if (!open_) return;
   open_ = false;
-  if (!handedOver_) {
-    curs_set(1);
-    wattrset(stdscr, A_NORMAL);
-    endwin();
-  }
+  curs_set(1);
+  wattrset(stdscr, A_NORMAL);
+  endwin();
   signal_guard::setTerminalOwned(false);
   signal_guard::restoreTerminalModes();
   delscreen(asScreen(screen_));
@@ -195,7 +178,7 @@ void Terminal::showSizeRequest() {
 }
 
 void Terminal::refresh() {
-  if (!open_ || handedOver_) return;
+  if (!open_) return;
   while (tooSmall()) {
     showSizeRequest();
     pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0}, {STDIN_FILENO, 0, 0}};
@@ -316,7 +299,7 @@ void Terminal::noticeWindowChange() {
 
 void Terminal::readKeyCodes(
     const std::function<void(std::uint32_t, bool)>& deliver) {
-  if (!open_ || handedOver_) return;
+  if (!open_) return;
   for (;;) {
     wint_t character = 0;
     int result = wget_wch(stdscr, &character);
@@ -355,7 +338,7 @@ void Terminal::readPending() {
 }
 
 std::optional<std::string> Terminal::pollKey() {
-  if (!open_ || handedOver_) return std::nullopt;
+  if (!open_) return std::nullopt;
   if (!tooSmall() &&
       std::chrono::steady_clock::now() - lastRefresh_ >= pollRefreshInterval) {
     refreshNow();
@@ -368,7 +351,7 @@ std::optional<std::string> Terminal::pollKey() {
 }
 
 void Terminal::waitForKey(std::optional<TimePoint> deadline) {
-  if (!open_ || handedOver_) return;
+  if (!open_) return;
   refresh();
   for (;;) {
     readPending();
@@ -401,26 +384,6 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
       throw FatalError("lost the terminal");
     }
   }
-}
-
-void Terminal::handOver() {
-  if (!open_ || handedOver_) return;
-  if (!tooSmall()) refreshNow();
-  def_prog_mode();
-  endwin();
-  signal_guard::setTerminalOwned(false);
-  handedOver_ = true;
-}
-
-void Terminal::takeBack() {
-  if (!open_ || !handedOver_) return;
-  reclaimForeground();
-  reset_prog_mode();
-  handedOver_ = false;
-  signal_guard::setTerminalOwned(true);
-  cursorState_ = -1;
-  applyWindowSize();
-  refresh();
 }
 
 }  // namespace golf

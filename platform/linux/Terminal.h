@@ -51,11 +51,6 @@ class Terminal {
   // See Platform::waitForKey.
   void waitForKey(std::optional<TimePoint> deadline);
 
-  // Hands the terminal over to a child as the user had it, and takes it
-  // back afterwards (raw again, everything redrawn).
-  void handOver();
-  void takeBack();
-
   // The visible cursor as the game last placed it.
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
@@ -99,7 +94,6 @@ class Terminal {
   const CellGrid& grid_;
   void* screen_;  // the terminal library's SCREEN
   bool open_ = true;
-  bool handedOver_ = false;
   bool fullRedraw_ = true;
   bool showingRequest_ = false;
   bool colours_ = false;

@@ -120,6 +120,30 @@ TEST(ShellScreen, IsEightyByTwentyFiveInALargerWindowAndNamesItsTerminal) {
   EXPECT_EQ(tmux.rows().size(), 30u);
 }
 
+TEST(ShellScreen, AForegroundCommandLineRunsOnTheGamesScreenToo) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(100, 30,
+            "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-fg " +
+                shellQuoted("echo on-the-screen; tput cols"),
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(13, "ran")) << tmux.screen();
+  // From the probe's cursor (row 20, column 5), in the game's cells.
+  EXPECT_EQ(tmux.row(20), "    on-the-screen");
+  EXPECT_EQ(tmux.row(21), "80");
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
+  tmux.sendKeys({"F1"});
+  EXPECT_TRUE(tmux.waitForRow(10, "keys: 0 59")) << tmux.screen();
+
+  // " > nul" drops its output and errors there as well.
+  Tmux quiet(80, 25,
+             "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-fg " +
+                 shellQuoted("echo hidden; echo hidden >&2 > nul"),
+             scratch.dir());
+  ASSERT_TRUE(quiet.waitForRow(13, "ran")) << quiet.screen();
+  EXPECT_EQ(quiet.screen().find("hidden"), std::string::npos) << quiet.screen();
+}
+
 TEST(ShellScreen, KeysAreEncodedForTheShellsTerminalModes) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
