@@ -160,6 +160,11 @@ std::optional<VTermKey> vtermKeyFor(int keyCode, VTermModifier* modifier) {
 }  // namespace
 
 struct EmulatedScreenEvents {
+  // Everything the terminal sends back, kept whole: its own buffer holds
+  // only a line's worth of keys.
+  static void output(const char* bytes, std::size_t length, void* user) {
+    static_cast<EmulatedScreen*>(user)->output_.append(bytes, length);
+  }
   static int termProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) {
       static_cast<EmulatedScreen*>(user)->cursorVisible_ = value->boolean != 0;
@@ -172,6 +177,7 @@ EmulatedScreen::EmulatedScreen(const CellGrid& seed, int row, int column)
     : terminal_(vterm_new(screenRows, screenColumns)),
       screen_(vterm_obtain_screen(terminal_)) {
   vterm_set_utf8(terminal_, 1);
+  vterm_output_set_callback(terminal_, &EmulatedScreenEvents::output, this);
   static const VTermScreenCallbacks callbacks = [] {
     VTermScreenCallbacks c{};
     c.settermprop = &EmulatedScreenEvents::termProp;
@@ -224,12 +230,7 @@ void EmulatedScreen::key(std::uint32_t code, bool isKeyCode) {
 
 std::string EmulatedScreen::takeOutput() {
   std::string out;
-  char buffer[4096];
-  for (;;) {
-    std::size_t n = vterm_output_read(terminal_, buffer, sizeof buffer);
-    if (n == 0) break;
-    out.append(buffer, n);
-  }
+  out.swap(output_);
   return out;
 }
 

@@ -63,6 +63,7 @@ class EmulatedScreen {
   VTerm* terminal_;
   VTermScreen* screen_;
   bool cursorVisible_ = true;
+  std::string output_;
 };
 
 }  // namespace golf

@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(EmulatedScreen, ALongLineOfKeysIsKeptWhole) {
+  EmulatedScreen screen(blankGrid(), 1, 1);
+  std::string typed;
+  for (int i = 0; i < 500; ++i) typed += static_cast<char>('a' + i % 26);
+  for (char c : typed) screen.key(static_cast<unsigned char>(c), false);
+  screen.key(KEY_UP, true);
+  EXPECT_EQ(screen.takeOutput(), typed + "\x1b[A");
+  EXPECT_EQ(screen.takeOutput(), "");
+}
+
 TEST(EmulatedScreen, AnswersAProgramsCursorReport) {
   EmulatedScreen screen(blankGrid(), 3, 1);
   const std::string ask = "ab\x1b[6n";

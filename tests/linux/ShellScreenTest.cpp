@@ -152,15 +152,15 @@ TEST(ShellScreen, KeysAreEncodedForTheShellsTerminalModes) {
   // The cursor keys as the shell's terminal sends them in its normal mode
   // and in its application mode (which the game's own terminal is in).
   const std::string readThree =
-      "stty -icanon -echo; od -An -tx1 -N3; stty icanon echo";
-  tmux.sendText(readThree);
+      "stty -icanon -echo; echo reading-$n; od -An -tx1 -N3; stty icanon echo";
+  tmux.sendText("n=1; " + readThree);
   tmux.sendKeys({"Enter"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tmux.waitForText("\nreading-1\n")) << tmux.screen();
   tmux.sendKeys({"Up"});
   EXPECT_TRUE(tmux.waitForText(" 1b 5b 41\n")) << tmux.screen();
-  tmux.sendText("printf '\\033[?1h'; " + readThree);
+  tmux.sendText("n=2; printf '\\033[?1h'; " + readThree);
   tmux.sendKeys({"Enter"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tmux.waitForText("\nreading-2\n")) << tmux.screen();
   tmux.sendKeys({"Up"});
   EXPECT_TRUE(tmux.waitForText(" 1b 4f 41\n")) << tmux.screen();
 }
@@ -170,9 +170,10 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   Scratch scratch;
   Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
   ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
-  tmux.sendText("sleep 30; echo slept");
+  tmux.sendText("echo sleep''ing; sleep 30; echo slept");
   tmux.sendKeys({"Enter"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tmux.waitForText("\nsleeping\n")) << tmux.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   tmux.sendKeys({"C-c"});
   tmux.sendText("echo interrupted");
   tmux.sendKeys({"Enter"});
@@ -206,9 +207,10 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
   ASSERT_FALSE(shell.empty()) << tmux.screen();
   const std::string game = readText(scratch.file("game"));
   // A job of the shell's in the foreground.
-  tmux.sendText("sleep 60");
+  tmux.sendText("echo sleep''ing; sleep 60");
   tmux.sendKeys({"Enter"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(tmux.waitForText("\nsleeping\n")) << tmux.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
   ASSERT_TRUE(
