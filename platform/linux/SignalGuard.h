@@ -14,9 +14,10 @@
 
 namespace golf::signal_guard {
 
-// Installs the handlers (ending and crash signals, SIGWINCH) and opens the
-// wake pipe. Must run before the terminal library starts, so that it keeps
-// our window-size handler rather than putting in its own.
+// Installs the handlers (every signal that would end the program, except
+// those whoever started it made ignored; SIGWINCH) and opens the wake pipe.
+// Must run before the terminal library starts, so that it keeps our window-size
+// handler rather than putting in its own.
 void install();
 
 // Saves the terminal modes of standard input as the user had them.
@@ -25,7 +26,7 @@ void saveTerminalModes();
 // screen, attributes off, cursor visible, keypad mode off).
 void setRestoreBytes(const char* bytes, int length);
 // Whether a signal must restore the terminal (false once it has been
-// restored on the normal way out, or while a child has it).
+// restored on the normal way out).
 void setTerminalOwned(bool owned);
 // A background child's process group, ended with the game (0: none).
 void setChildGroup(pid_t group);
