@@ -167,7 +167,8 @@ TEST_F(LeaveTest, TheShellRunsInteractivelyAndTheGameGoesBackToItsDirectory) {
   EXPECT_EQ(game.round.menuShown, 1);
 }
 
-TEST_F(LeaveTest, WhatTheShellLeftStaysOnTheScreenAndOnlyRowTwentyFiveIsBlanked) {
+TEST_F(LeaveTest,
+       WhatTheShellLeftStaysOnTheScreenAndOnlyRowTwentyFiveIsBlanked) {
   startRound();
   // The shell starts below the message and the blank line.
   int shellRow = 0, shellColumn = 0;
