@@ -155,14 +155,14 @@ TEST(ShellScreen, KeysAreEncodedForTheShellsTerminalModes) {
       "stty -icanon -echo; echo reading-$n; od -An -tx1 -N3; stty icanon echo";
   tmux.sendText("n=1; " + readThree);
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nreading-1\n")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitForText("\nreading-1")) << tmux.screen();
   tmux.sendKeys({"Up"});
-  EXPECT_TRUE(tmux.waitForText(" 1b 5b 41\n")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForText("\n 1b 5b 41")) << tmux.screen();
   tmux.sendText("n=2; printf '\\033[?1h'; " + readThree);
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nreading-2\n")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitForText("\nreading-2")) << tmux.screen();
   tmux.sendKeys({"Up"});
-  EXPECT_TRUE(tmux.waitForText(" 1b 4f 41\n")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForText("\n 1b 4f 41")) << tmux.screen();
 }
 
 TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
@@ -172,7 +172,7 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
   tmux.sendText("echo sleep''ing; sleep 30; echo slept");
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nsleeping\n")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   tmux.sendKeys({"C-c"});
   tmux.sendText("echo interrupted");
@@ -209,7 +209,7 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
   // A job of the shell's in the foreground.
   tmux.sendText("echo sleep''ing; sleep 60");
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nsleeping\n")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
@@ -254,7 +254,7 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   const std::string game = readText(scratch.file("game"));
   tmux.sendText("echo before-the-stop");
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nbefore-the-stop\n")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
 
   ASSERT_EQ(runProgram({"kill", "-TSTP", game}).status, 0);
   EXPECT_TRUE(tmux.waitForText("Stopped")) << tmux.screen();
@@ -265,11 +265,11 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   tmux.sendText("fg");
   tmux.sendKeys({"Enter"});
   // The game's screen as it was, the shell running on it again.
-  EXPECT_TRUE(tmux.waitForText("\nbefore-the-stop\n")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processState(shell) != 'T'; }));
   tmux.sendText("echo after-the-stop");
   tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitForText("\nafter-the-stop\n")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForText("\nafter-the-stop")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
   tmux.sendText("exit");
   tmux.sendKeys({"Enter"});
