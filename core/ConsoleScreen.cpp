@@ -39,6 +39,14 @@ void ConsoleScreen::moveCursor(int row, int column) {
   syncDisplayCursor();
 }
 
+void ConsoleScreen::adoptVisibleCursor() {
+  std::optional<CursorPosition> cursor = platform_.visibleCursor();
+  if (!cursor) return;
+  at_.displayRow = cursor->row;
+  at_.displayColumn = cursor->column;
+  at_.streamCount = cursor->column - 1;
+}
+
 void ConsoleScreen::setCursorVisible(bool visible) {
   platform_.showCursor(visible);
 }

@@ -36,6 +36,9 @@ class ConsoleScreen {
   void clearScreen();
   void moveCursor(int row, int column);
   void setCursorVisible(bool visible);
+  // After an interactive command: the console stream goes on from where the
+  // command left the visible cursor (its column count with it).
+  void adoptVisibleCursor();
 
   void writeText(std::string_view text);
   void writeLine(std::string_view text);

@@ -79,6 +79,7 @@ void shellOut(Game& game) {
   screen.streamLine(" O K shelling to dos");
   screen.streamLine(" ");
   platform.runCommand(shellCommand, CommandMode::Interactive);
+  screen.adoptVisibleCursor();
   for (const float frequency : {333.0f, 444.0f, 555.0f, 666.0f}) {
     game.core.tones.playTone(frequency, 2);
   }

@@ -30,6 +30,11 @@ inline constexpr TimePoint countsToTime(std::int64_t counts) {
                    toneClockDenominator};
 }
 
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+};
+
 struct CalendarDate {
   int year = 0;
   int month = 0;  // 1..12
@@ -63,8 +68,12 @@ enum class CommandMode {
   // Output discarded, standard input not the keyboard (sound players,
   // "cls", the directory restore).
   Background,
-  // The terminal is handed over to the child and taken back afterwards
-  // (the command shell).
+  // The child (the command shell) runs on the game's own 80x25 screen and
+  // reads the player's keys; the game keeps its terminal throughout. What
+  // the child writes lands in the game's cells, and on return they hold
+  // what it left and the visible cursor is where it left it: nothing is
+  // redrawn. Without a terminal the child shares the game's input and
+  // output.
   Interactive,
 };
 
@@ -93,6 +102,11 @@ class Platform {
   // The visible (display) cursor.
   virtual void placeCursor(int row, int column) = 0;
   virtual void showCursor(bool visible) = 0;
+  // Where the visible cursor stands: where it was last placed, or where an
+  // interactive command left it. A backend that cannot tell gives nothing.
+  virtual std::optional<CursorPosition> visibleCursor() const {
+    return std::nullopt;
+  }
 
   // --- Keyboard -------------------------------------------------------
   // A key read without echo, if one is pending: one character for an

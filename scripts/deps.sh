@@ -4,7 +4,8 @@
 # installs what is missing; otherwise it names the packages and stops.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
+  libvterm-dev)
 if [ "${1:-test}" = test ]; then
   # libvterm: the shell's screen and meter-bench; PipeWire: a private audio
   # server for the tests of a late audio output.

@@ -220,10 +220,47 @@ void FakePlatform::runCommand(const std::string& line, CommandMode mode) {
     cursorColumn_ = 1;
   }
   if (onCommand) onCommand(*this, command);
+  if (mode == CommandMode::Interactive) printAtCursor(shellOutput);
   if (endsWith(line, sampleEnding)) {
     advanceTo(now_ + TimePoint{static_cast<std::int64_t>(
                          std::llround(sampleSeconds * 1e9))});
   }
+}
+
+void FakePlatform::printAtCursor(const std::string& text) {
+  int row = cursorRow_, column = cursorColumn_;
+  bool wrapPending = false;
+  auto lineFeed = [&] {
+    if (row == screenRows) {
+      std::copy(grid_.begin() + screenColumns, grid_.end(), grid_.begin());
+      std::fill(grid_.end() - screenColumns, grid_.end(), Cell{' ', 0x07});
+    } else {
+      ++row;
+    }
+  };
+  for (char c : text) {
+    if (c == '\r') {
+      column = 1;
+      wrapPending = false;
+    } else if (c == '\n') {
+      lineFeed();
+      wrapPending = false;
+    } else {
+      if (wrapPending) {
+        column = 1;
+        lineFeed();
+        wrapPending = false;
+      }
+      grid_[cellIndex(row, column)] = Cell{static_cast<std::uint8_t>(c), 0x07};
+      if (column == screenColumns) {
+        wrapPending = true;
+      } else {
+        ++column;
+      }
+    }
+  }
+  cursorRow_ = row;
+  cursorColumn_ = column;
 }
 
 std::vector<std::string> FakePlatform::samplesPlayed() const {

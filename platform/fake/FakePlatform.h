@@ -118,6 +118,12 @@ class FakePlatform : public Platform {
   // Runs when a command line is run (a test's stand-in for the user in the
   // shell, or a player that fails).
   std::function<void(FakePlatform&, const RecordedCommand&)> onCommand;
+  // What an interactive command (the shell) writes on the game's screen,
+  // as a terminal shows it: from the cursor on, in the terminal's colours
+  // (7 on 0), "\r" back to column 1, "\n" down a row (scrolling from the
+  // last), a wrap after column 80. The cells and the cursor stay so when
+  // it ends. Written after onCommand has run.
+  std::string shellOutput;
   // Commands whose interpreter cannot be started.
   bool interpreterMissing = false;
   // The length of a sample play on the virtual clock.
@@ -133,6 +139,9 @@ class FakePlatform : public Platform {
   void scrollUp(std::uint8_t attribute) override;
   void placeCursor(int row, int column) override;
   void showCursor(bool visible) override;
+  std::optional<CursorPosition> visibleCursor() const override {
+    return CursorPosition{cursorRow_, cursorColumn_};
+  }
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
   bool buttonLatch() override;
@@ -166,6 +175,7 @@ class FakePlatform : public Platform {
     bool button = false;
   };
   void releaseDueKeys();
+  void printAtCursor(const std::string& text);
   void advanceTo(TimePoint t);
 
   std::array<Cell, screenRows * screenColumns> grid_{};

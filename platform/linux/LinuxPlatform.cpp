@@ -11,9 +11,11 @@
 
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/CommandLine.h"
+#include "platform/linux/EmulatedScreen.h"
 #include "platform/linux/Files.h"
 #include "platform/linux/Joystick.h"
 #include "platform/linux/MeterLine.h"
+#include "platform/linux/PtyShell.h"
 #include "platform/linux/Speaker.h"
 #include "platform/linux/Terminal.h"
 
@@ -43,6 +45,14 @@ std::tm localNow(timespec* realtime = nullptr) {
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
   return local;
+}
+
+// A child on the game's screen is told the terminal it is on.
+std::vector<std::string> screenEnvironment(std::vector<std::string> extra) {
+  extra.push_back(std::string("TERM=") + EmulatedScreen::childTerm);
+  extra.push_back("COLUMNS=" + std::to_string(screenColumns));
+  extra.push_back("LINES=" + std::to_string(screenRows));
+  return extra;
 }
 
 // Restarts the audio once the child is done with the device.
@@ -116,6 +126,11 @@ void LinuxPlatform::placeCursor(int row, int column) {
 
 void LinuxPlatform::showCursor(bool visible) {
   if (terminal_) terminal_->showCursor(visible);
+}
+
+std::optional<CursorPosition> LinuxPlatform::visibleCursor() const {
+  if (!terminal_) return std::nullopt;
+  return CursorPosition{terminal_->cursorRow(), terminal_->cursorColumn()};
 }
 
 std::optional<KeyEvent> LinuxPlatform::pollKey() {
@@ -230,9 +245,12 @@ void LinuxPlatform::runInterpreter(const std::string& text, CommandMode mode,
   AudioReleased audio(speaker_.get());
   int error = 0;
   if (terminal_ && !child.background) {
-    terminal_->handOver();
-    error = runChild(child);
-    terminal_->takeBack();
+    // On the game's own screen, like the shell.
+    std::string line = discardOutput ? "exec >/dev/null 2>&1\n" + text : text;
+    PtyCommand command{options_.interpreter,
+                       {options_.interpreter, "-c", line},
+                       childEnvironment(screenEnvironment({}))};
+    error = runOnPseudoTerminal(command, *terminal_, grid_);
   } else {
     // What was drawn before a sample plays is on the screen while it plays.
     if (terminal_) terminal_->refresh();
@@ -253,8 +271,8 @@ void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
   }
 
   AudioReleased audio(speaker_.get());
-  bool handedOver = terminal_ && mode == CommandMode::Interactive;
-  if (handedOver) terminal_->handOver();
+  // On a terminal the shell runs on the game's own screen.
+  bool onScreen = terminal_ && mode == CommandMode::Interactive;
   // A shell that will not start falls back to the POSIX one.
   std::vector<std::string> candidates{shell};
   if (shell != options_.interpreter) candidates.push_back(options_.interpreter);
@@ -263,16 +281,22 @@ void LinuxPlatform::runShell(const std::string& prompt, CommandMode mode) {
   for (const std::string& candidate : candidates) {
     command_line::ShellStart start =
         command_line::shellStart(candidate, prompt);
-    ChildCommand child;
-    child.program = candidate;
-    child.arguments = start.arguments;
-    child.environment = childEnvironment(start.environment);
-    child.background = mode == CommandMode::Background;
-    error = runChild(child);
+    if (onScreen) {
+      PtyCommand command{
+          candidate, start.arguments,
+          childEnvironment(screenEnvironment(start.environment))};
+      error = runOnPseudoTerminal(command, *terminal_, grid_);
+    } else {
+      ChildCommand child;
+      child.program = candidate;
+      child.arguments = start.arguments;
+      child.environment = childEnvironment(start.environment);
+      child.background = mode == CommandMode::Background;
+      error = runChild(child);
+    }
     if (error == 0) break;
     failed = candidate;
   }
-  if (handedOver) terminal_->takeBack();
   if (error != 0) {
     throw FatalError("cannot start the command interpreter " + failed + ": " +
                      std::strerror(error));

@@ -49,6 +49,7 @@ class LinuxPlatform : public Platform {
   void scrollUp(std::uint8_t attribute) override;
   void placeCursor(int row, int column) override;
   void showCursor(bool visible) override;
+  std::optional<CursorPosition> visibleCursor() const override;
 
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;

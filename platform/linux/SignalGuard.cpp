@@ -13,14 +13,21 @@
 namespace golf::signal_guard {
 namespace {
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the program (those that dump
+// core too). SIGXFSZ is not among them: it is ignored, see install().
+constexpr int endingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGSEGV, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 char restoreBytes[512];
 volatile sig_atomic_t restoreLength = 0;
 volatile sig_atomic_t terminalOwned = 0;
 volatile sig_atomic_t modesSaved = 0;
 volatile pid_t childGroup = 0;
+volatile pid_t shellGroup = 0;
+volatile int shellMaster = -1;
+struct sigaction previousStop {};
 termios savedModes;
 int wakePipe[2] = {-1, -1};
 
@@ -34,10 +41,23 @@ void writeAll(int fd, const char* bytes, int length) {
   }
 }
 
+// Sends `signal` to the command shell and to the job it runs.
+void signalShell(int signal) {
+  if (shellGroup <= 0) return;
+  if (shellMaster >= 0) {
+    pid_t foreground = tcgetpgrp(shellMaster);
+    if (foreground > 0 && foreground != shellGroup) kill(-foreground, signal);
+  }
+  kill(-shellGroup, signal);
+}
+
 void onEndOrCrash(int signal) {
   // SA_RESETHAND has put the default action back and SA_NODEFER lets the
   // re-raise below take effect at once.
   int savedErrno = errno;
+  // The shell goes with the game (stopped ones must run to see it).
+  signalShell(SIGHUP);
+  signalShell(SIGCONT);
   endChildGroup(childGroup);
   if (terminalOwned) {
     writeAll(STDOUT_FILENO, restoreBytes, restoreLength);
@@ -45,6 +65,37 @@ void onEndOrCrash(int signal) {
   }
   errno = savedErrno;
   raise(signal);
+}
+
+// A stop of the game stops its shell too, and a continue continues both.
+void onStop(int signal) {
+  int savedErrno = errno;
+  signalShell(SIGSTOP);
+  if (previousStop.sa_handler != SIG_DFL &&
+      previousStop.sa_handler != SIG_IGN &&
+      !(previousStop.sa_flags & SA_SIGINFO)) {
+    // The terminal library's: gives its terminal back, stops, and takes
+    // it again and redraws when continued.
+    previousStop.sa_handler(signal);
+  } else {
+    if (terminalOwned) {
+      writeAll(STDOUT_FILENO, restoreBytes, restoreLength);
+      if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    }
+    struct sigaction stop {
+    }, mine{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &mine);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &mine, nullptr);
+  }
+  signalShell(SIGCONT);
+  errno = savedErrno;
 }
 
 void onWindowChange(int) {
@@ -64,8 +115,16 @@ void install() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = onEndOrCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int s : endingSignals) sigaction(s, &action, nullptr);
-  for (int s : crashSignals) sigaction(s, &action, nullptr);
+  auto guard = [&](int s) {
+    // A signal ignored by whoever started the game (nohup, a background
+    // job) stays ignored.
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+      return;
+    sigaction(s, &action, nullptr);
+  };
+  for (int s : endingSignals) guard(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) guard(s);
 
   // A file-size limit makes a write fail with an error the game reports,
   // instead of killing it with the terminal left raw.
@@ -79,6 +138,26 @@ void install() {
   resize.sa_handler = onWindowChange;
   resize.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &resize, nullptr);
+}
+
+void installStopHandler() {
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = onStop;
+  stop.sa_flags = SA_RESTART;
+  struct sigaction previous {};
+  if (sigaction(SIGTSTP, nullptr, &previous) != 0 ||
+      previous.sa_handler == SIG_IGN || previous.sa_handler == onStop) {
+    return;
+  }
+  previousStop = previous;
+  sigaction(SIGTSTP, &stop, nullptr);
+}
+
+void setShell(pid_t group, int master) {
+  shellGroup = 0;
+  shellMaster = master;
+  shellGroup = group;
 }
 
 void saveTerminalModes() {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,21 +60,6 @@ void appendCapability(std::string& out, const char* name) {
   }
 }
 
-// Ends the foreground-group confusion a child may leave behind (a shell
-// killed before it gave the terminal back), so taking the terminal back
-// cannot stop the game.
-void reclaimForeground() {
-  pid_t group = getpgrp();
-  if (tcgetpgrp(STDIN_FILENO) == group) return;
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGTTOU, &ignore, &previous);
-  tcsetpgrp(STDIN_FILENO, group);
-  sigaction(SIGTTOU, &previous, nullptr);
-}
-
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(const CellGrid& grid,
@@ -95,6 +81,17 @@ std::unique_ptr<Terminal> Terminal::open(const CellGrid& grid,
     return nullptr;
   }
   set_term(screen);
+  // A terminal that cannot place the cursor (a printing one, "dumb") would
+  // show nothing of the game while it runs invisibly.
+  char* cursorAddress = tigetstr("cup");
+  if (cursorAddress == nullptr ||
+      cursorAddress == reinterpret_cast<char*>(-1)) {
+    delscreen(screen);
+    signal_guard::restoreTerminalModes();
+    *error = std::string("cannot use the terminal type \"") + term +
+             "\": it cannot place the cursor";
+    return nullptr;
+  }
   return std::unique_ptr<Terminal>(new Terminal(grid, screen));
 }
 
@@ -116,6 +113,7 @@ Terminal::Terminal(const CellGrid& grid, void* screen)
     sixteenColours_ = COLORS >= 16;
     defaultColours_ = use_default_colors() == OK;
   }
+  applyModes(false);
 
   std::string restore;
   appendCapability(restore, "sgr0");
@@ -126,6 +124,7 @@ Terminal::Terminal(const CellGrid& grid, void* screen)
   signal_guard::setRestoreBytes(restore.data(),
                                 static_cast<int>(restore.size()));
   signal_guard::setTerminalOwned(true);
+  signal_guard::installStopHandler();
   applyWindowSize();
 }
 
@@ -134,11 +133,9 @@ Terminal::~Terminal() { close(); }
 void Terminal::close() {
   if (!open_) return;
   open_ = false;
-  if (!handedOver_) {
-    curs_set(1);
-    wattrset(stdscr, A_NORMAL);
-    endwin();
-  }
+  curs_set(1);
+  wattrset(stdscr, A_NORMAL);
+  endwin();
   signal_guard::setTerminalOwned(false);
   signal_guard::restoreTerminalModes();
   delscreen(asScreen(screen_));
@@ -188,7 +185,7 @@ void Terminal::showSizeRequest() {
 }
 
 void Terminal::refresh() {
-  if (!open_ || handedOver_) return;
+  if (!open_) return;
   while (tooSmall()) {
     showSizeRequest();
     pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0}, {STDIN_FILENO, 0, 0}};
@@ -233,7 +230,7 @@ void Terminal::drawOutsideInPlace() {
 }
 
 bool Terminal::refreshOutside() {
-  if (!open_ || handedOver_ || showingRequest_ || tooSmall()) return false;
+  if (!open_ || showingRequest_ || tooSmall()) return false;
   drawOutsideInPlace();
   wnoutrefresh(stdscr);
   doupdate();
@@ -289,6 +286,60 @@ void Terminal::drawCells() {
   }
 }
 
+void Terminal::applyModes(bool forShell) {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    if (forShell) {
+      savedLocalFlags_ = modes.c_lflag;
+      modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    } else if (savedLocalFlags_ != 0) {
+      modes.c_lflag = savedLocalFlags_;
+      savedLocalFlags_ = 0;
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  // The library puts these modes back after a stop or a child.
+  def_prog_mode();
+}
+
+Terminal::ShellModes::ShellModes(Terminal& terminal) : terminal_(terminal) {
+  terminal_.applyModes(true);
+}
+
+Terminal::ShellModes::~ShellModes() { terminal_.applyModes(false); }
+
+void Terminal::checkInputAlive() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) > 0 &&
+      (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    throw FatalError("lost the terminal");
+  }
+}
+
+void Terminal::noticeWindowChange() {
+  signal_guard::drainWake();
+  applyWindowSize();
+}
+
+void Terminal::readKeyCodes(
+    const std::function<void(std::uint32_t, bool)>& deliver) {
+  if (!open_) return;
+  for (;;) {
+    wint_t character = 0;
+    int result = wget_wch(stdscr, &character);
+    if (result == ERR) {
+      checkInputAlive();
+      return;
+    }
+    if (result == KEY_CODE_YES && character == KEY_RESIZE) {
+      applyWindowSize();
+      continue;
+    }
+    deliver(static_cast<std::uint32_t>(character), result == KEY_CODE_YES);
+  }
+}
+
 void Terminal::readPending() {
   // Everything readable now came in by the time poll() saw input.
   const TimePoint arrived = readableSince_.value_or(monotonicNow());
@@ -297,6 +348,7 @@ void Terminal::readPending() {
     int result = wget_wch(stdscr, &character);
     if (result == ERR) {
       readableSince_.reset();
+      checkInputAlive();
       return;
     }
     std::optional<std::string> key;
@@ -314,7 +366,7 @@ void Terminal::readPending() {
 }
 
 std::optional<KeyEvent> Terminal::pollKey() {
-  if (!open_ || handedOver_) return std::nullopt;
+  if (!open_) return std::nullopt;
   if (!tooSmall() &&
       std::chrono::steady_clock::now() - lastRefresh_ >= pollRefreshInterval) {
     refreshNow();
@@ -327,7 +379,7 @@ std::optional<KeyEvent> Terminal::pollKey() {
 }
 
 void Terminal::waitForKey(std::optional<TimePoint> deadline) {
-  if (!open_ || handedOver_) return;
+  if (!open_) return;
   refresh();
   for (;;) {
     readPending();
@@ -358,31 +410,12 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
       applyWindowSize();
       refresh();
     }
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-        !(fds[0].revents & POLLIN)) {
+    // A hung-up terminal is "readable" too, with nothing to read: without
+    // this the wait would spin.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       throw FatalError("lost the terminal");
     }
   }
-}
-
-void Terminal::handOver() {
-  if (!open_ || handedOver_) return;
-  if (!tooSmall()) refreshNow();
-  def_prog_mode();
-  endwin();
-  signal_guard::setTerminalOwned(false);
-  handedOver_ = true;
-}
-
-void Terminal::takeBack() {
-  if (!open_ || !handedOver_) return;
-  reclaimForeground();
-  reset_prog_mode();
-  handedOver_ = false;
-  signal_guard::setTerminalOwned(true);
-  cursorState_ = -1;
-  applyWindowSize();
-  refresh();
 }
 
 }  // namespace golf

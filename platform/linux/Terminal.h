@@ -62,10 +62,29 @@ class Terminal {
   // terminal cannot show it (handed over, too small, closed).
   bool refreshOutside();
 
-  // Hands the terminal over to a child as the user had it, and takes it
-  // back afterwards (raw again, everything redrawn).
-  void handOver();
-  void takeBack();
+  // The visible cursor as the game last placed it.
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+
+  // While a command shell runs on the game's screen, the keys that would
+  // signal the game (Ctrl-C, Ctrl-Z, Ctrl-\) are keys for the shell.
+  class ShellModes {
+   public:
+    explicit ShellModes(Terminal& terminal);
+    ~ShellModes();
+    ShellModes(const ShellModes&) = delete;
+    ShellModes& operator=(const ShellModes&) = delete;
+
+   private:
+    Terminal& terminal_;
+  };
+  // Passes every key that has arrived as the terminal library decoded it:
+  // a character, or a KEY_* code when `isKeyCode`. A window-size change is
+  // acted on. Throws FatalError when the terminal has gone.
+  void readKeyCodes(
+      const std::function<void(std::uint32_t code, bool isKeyCode)>& deliver);
+  // Acts on a window-size change the wake pipe reported.
+  void noticeWindowChange();
 
  private:
   Terminal(const CellGrid& grid, void* screen);
@@ -75,13 +94,18 @@ class Terminal {
   void drawCells();
   void drawOutsideInPlace();
   void readPending();
+  // Throws FatalError when the keyboard's input has ended, hung up or
+  // failed: such a terminal reports itself readable forever.
+  void checkInputAlive();
+  // The game's terminal modes: the library's, without flow control (so
+  // Ctrl-S cannot freeze the game) and, for a shell, without signal keys.
+  void applyModes(bool forShell);
   void refreshNow();
   int pairFor(std::uint8_t attribute);
 
   const CellGrid& grid_;
   void* screen_;  // the terminal library's SCREEN
   bool open_ = true;
-  bool handedOver_ = false;
   bool fullRedraw_ = true;
   bool showingRequest_ = false;
   bool colours_ = false;
@@ -91,7 +115,8 @@ class Terminal {
   std::array<int, 256> pairs_{};  // colour pair per attribute; -1: not yet
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = true;
-  int cursorState_ = -1;  // what the terminal was last told
+  int cursorState_ = -1;          // what the terminal was last told
+  unsigned savedLocalFlags_ = 0;  // the local modes before a shell
   std::deque<KeyEvent> pending_;
   // When poll() reported input that has not been read yet.
   std::optional<TimePoint> readableSince_;

@@ -100,6 +100,23 @@ TEST_F(Screen, StreamKeepsTheCellsAttribute) {
   EXPECT_EQ(fake.cell(2, 4), (Cell{'c', 0x1F}));
 }
 
+TEST_F(Screen, AfterAShellTheStreamGoesOnWhereTheShellLeftTheCursor) {
+  screen.clearScreen();
+  screen.streamLine(" O K shelling to dos");
+  screen.streamLine(" ");
+  fake.shellOutput = "C:\\GOLF>exit\r\n\r\nok";
+  fake.runCommand("command", CommandMode::Interactive);
+  screen.adoptVisibleCursor();
+  EXPECT_EQ(fake.cursorRow(), 5);
+  EXPECT_EQ(fake.cursorColumn(), 3);
+  screen.streamText("x");
+  EXPECT_EQ(fake.textAt(5, 1, 3), "okx");
+  // The stream's column count is the cursor's: a tab to 11 adds the rest.
+  screen.tabTo(11, OutputPath::Stream);
+  screen.streamText("y");
+  EXPECT_EQ(fake.textAt(5, 1, 11), "okx       y");
+}
+
 TEST_F(Screen, StreamTabCountsOnTheStreamsOwnColumn) {
   screen.moveCursor(5, 3);
   screen.tabTo(11, OutputPath::Stream);

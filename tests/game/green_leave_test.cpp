@@ -167,6 +167,49 @@ TEST_F(LeaveTest, TheShellRunsInteractivelyAndTheGameGoesBackToItsDirectory) {
   EXPECT_EQ(game.round.menuShown, 1);
 }
 
+TEST_F(LeaveTest,
+       WhatTheShellLeftStaysOnTheScreenAndOnlyRowTwentyFiveIsBlanked) {
+  startRound();
+  // The shell starts below the message and the blank line.
+  int shellRow = 0, shellColumn = 0;
+  fake.onCommand = [&](FakePlatform& platform, const RecordedCommand& command) {
+    if (command.mode != CommandMode::Interactive) return;
+    shellRow = platform.cursorRow();
+    shellColumn = platform.cursorColumn();
+  };
+  fake.shellOutput =
+      "Type exit to return to the golf game.\r\n/home/player/golf>dir\r\n"
+      "kavrin.sav\r\n/home/player/golf>exit\r\n";
+  typeKeys({keys::Esc, "s"});
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(shellRow, 3);
+  EXPECT_EQ(shellColumn, 1);
+  EXPECT_EQ(trimmedRow(1), " O K shelling to dos");
+  EXPECT_EQ(trimmedRow(2), "");
+  EXPECT_EQ(trimmedRow(3), "Type exit to return to the golf game.");
+  EXPECT_EQ(trimmedRow(4), "/home/player/golf>dir");
+  EXPECT_EQ(trimmedRow(5), "kavrin.sav");
+  EXPECT_EQ(trimmedRow(6), "/home/player/golf>exit");
+  EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
+}
+
+TEST_F(LeaveTest, AShellThatFillsTheScreenScrollsTheMessageAway) {
+  startRound();
+  for (int line = 1; line <= 30; ++line) {
+    fake.shellOutput += "line " + std::to_string(line) + "\r\n";
+  }
+  typeKeys({keys::Esc, "s"});
+  useDraws();
+  EXPECT_FALSE(run());
+  // 30 lines and their line ends from row 3: the screen scrolled eight
+  // times, the last line end leaving the cursor on row 25.
+  EXPECT_EQ(trimmedRow(1), "line 7");
+  EXPECT_EQ(trimmedRow(23), "line 29");
+  EXPECT_EQ(trimmedRow(24), "line 30");
+  EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
+}
+
 TEST_F(LeaveTest, AShellDirectoryThatHasGoneLeavesTheGameWhereItIs) {
   startRound();
   fake.missingDirectories.insert(fake.directory);

@@ -315,11 +315,13 @@ TEST_P(ShellOnTerminal, TheShellShowsTheGamesPromptAndGivesTheTerminalBack) {
       << tmux.screen();
   tmux.sendText("exit");
   tmux.sendKeys({"Enter"});
-  // Raw again and everything drawn anew from the game's cells.
+  // The game's again, and what the shell left is still on its screen.
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
   EXPECT_EQ(tmux.row(1), "GLYPHS: ╔═╗║╚╝☻♣°»░▒▓█");
-  EXPECT_EQ(tmux.screen().find("Type exit"), std::string::npos)
+  EXPECT_NE(tmux.screen().find("Type exit to return to the golf game.\n/>"),
+            std::string::npos)
       << tmux.screen();
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
   tmux.sendKeys({"F2"});
   EXPECT_TRUE(tmux.waitForRow(10, "keys: 0 60")) << tmux.screen();
 }

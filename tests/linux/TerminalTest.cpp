@@ -277,7 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Segv", "SEGV", 128 + SIGSEGV},
                       EndCase{"Abrt", "ABRT", 128 + SIGABRT},
                       EndCase{"Bus", "BUS", 128 + SIGBUS},
-                      EndCase{"Fpe", "FPE", 128 + SIGFPE}),
+                      EndCase{"Fpe", "FPE", 128 + SIGFPE},
+                      EndCase{"Quit", "QUIT", 128 + SIGQUIT},
+                      EndCase{"Ill", "ILL", 128 + SIGILL},
+                      EndCase{"Trap", "TRAP", 128 + SIGTRAP},
+                      EndCase{"Usr1", "USR1", 128 + SIGUSR1},
+                      EndCase{"Usr2", "USR2", 128 + SIGUSR2},
+                      EndCase{"Pipe", "PIPE", 128 + SIGPIPE},
+                      EndCase{"Alrm", "ALRM", 128 + SIGALRM},
+                      EndCase{"Stkflt", "STKFLT", 128 + SIGSTKFLT},
+                      EndCase{"Xcpu", "XCPU", 128 + SIGXCPU},
+                      EndCase{"Vtalrm", "VTALRM", 128 + SIGVTALRM},
+                      EndCase{"Prof", "PROF", 128 + SIGPROF},
+                      EndCase{"Io", "IO", 128 + SIGIO},
+                      EndCase{"Pwr", "PWR", 128 + SIGPWR},
+                      EndCase{"Sys", "SYS", 128 + SIGSYS},
+                      EndCase{"RealTimeFirst", "RTMIN", 128 + SIGRTMIN},
+                      EndCase{"RealTimeLast", std::to_string(SIGRTMAX),
+                              128 + SIGRTMAX}),
     [](const auto& endCase) { return std::string(endCase.param.name); });
 
 TEST(TerminalRestore, AFatalErrorIsReportedAfterTheTerminalIsRestored) {
@@ -331,6 +348,69 @@ TEST(TerminalSize, ASmallTerminalAsksToBeEnlargedAndTheGameGoesOnAfter) {
   EXPECT_EQ(tmux.row(10), "keys: 97");
   EXPECT_EQ(tmux.screen().find("Please make"), std::string::npos);
 }
+
+// A file-size limit is a write error the game reports, not an end.
+TEST(TerminalRestore, AFileSizeSignalDoesNotEndTheProgram) {
+  SKIP_WITHOUT_TMUX();
+  Tmux tmux(80, 25, probe());
+  std::string pid = waitForProbe(tmux);
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(runProgram({"kill", "-XFSZ", pid}).status, 0);
+  tmux.sendText("x");
+  EXPECT_TRUE(tmux.waitForRow(10, "keys: 120")) << tmux.screen();
+}
+
+// Ctrl-S and Ctrl-Q are keys while the game runs, not the terminal's flow
+// control (which would freeze the game, meter and all); the user's flow
+// control is back afterwards.
+TEST(TerminalKeys, CtrlSAndCtrlQAreKeysAndFlowControlComesBack) {
+  SKIP_WITHOUT_TMUX();
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash");
+  tmux.sendText("stty ixon; " + probe());
+  tmux.sendKeys({"Enter"});
+  waitForProbe(tmux);
+  tmux.sendKeys({"C-s"});
+  tmux.sendText("a");
+  EXPECT_TRUE(tmux.waitForRow(10, "keys: 19 97")) << tmux.screen();
+  tmux.sendKeys({"C-q"});
+  EXPECT_TRUE(tmux.waitForRow(10, "keys: 19 97 17")) << tmux.screen();
+  tmux.sendText("q");
+  tmux.sendText("stty -a | grep -o -e -ixon -e ixon");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("\nixon\n")) << tmux.screen();
+}
+
+struct RefusedTerm {
+  const char* name;
+  const char* term;
+  const char* message;
+};
+void PrintTo(const RefusedTerm& c, std::ostream* out) { *out << c.name; }
+
+class TerminalRefused : public ::testing::TestWithParam<RefusedTerm> {};
+
+TEST_P(TerminalRefused, AtStartWithAClearMessageAndTheTerminalUntouched) {
+  SKIP_WITHOUT_TMUX();
+  const RefusedTerm& c = GetParam();
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash");
+  tmux.sendText(probe("", c.term) + "; echo status=$?");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText(std::string("platform-probe: ") + c.message +
+                               "\nstatus=1\n"))
+      << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("GLYPHS"), std::string::npos);
+  expectTerminalRestored(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, TerminalRefused,
+    ::testing::Values(
+        RefusedTerm{"Dumb", "dumb",
+                    "cannot use the terminal type \"dumb\": it cannot "
+                    "place the cursor"},
+        RefusedTerm{"Unknown", "no-such-terminal",
+                    "cannot use the terminal type \"no-such-terminal\""}),
+    [](const auto& refused) { return std::string(refused.param.name); });
 
 TEST(TerminalInput, StandardInputThatIsNotATerminalIsAClearError) {
   CommandResult result =

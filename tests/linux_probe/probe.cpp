@@ -5,6 +5,8 @@
 //   platform-probe [draw]             glyphs, colours, key echo
 //   platform-probe fatal              draws, then stops with a FatalError
 //   platform-probe shell              the game's interactive shell line
+//   platform-probe polling            polls for keys between short waits,
+//                                     as a meter does, then the key echo
 //   platform-probe run-fg|run-bg LINE runs LINE, then the key echo
 //   platform-probe meter LINE         the visible meter's calls, on keys:
 //                                     m a swing ladder, p a putt ladder
@@ -194,6 +196,15 @@ int main(int argc, char** argv) {
     } else if (mode == "stamps") {
       showStamps(platform);
       return;
+    } else if (mode == "polling") {
+      put(platform, 13, 1, "metering");
+      for (;;) {
+        if (auto key = platform.pollKey()) {
+          if (key->text == "q") break;
+        }
+        platform.waitForKey(platform.now() + std::chrono::milliseconds(5));
+      }
+      put(platform, 13, 1, "metered ");
     } else if (mode == "run-fg" || mode == "run-bg") {
       platform.runCommand(line, mode == "run-fg" ? CommandMode::Interactive
                                                  : CommandMode::Background);

@@ -109,6 +109,8 @@ Tmux::~Tmux() {
   if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
+void Tmux::killServer() { tmux({"kill-server"}); }
+
 CommandResult Tmux::tmux(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(),
                    {"tmux", "-u", "-L", socket_, "-f", "/dev/null"});

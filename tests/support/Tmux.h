@@ -51,6 +51,9 @@ class Tmux {
   void sendKeys(const std::vector<std::string>& keys);
   void sendText(const std::string& text);  // literally, no key names
   void resize(int columns, int rows);
+  // Ends the server and with it the pane's terminal, as closing the window
+  // would; the object is of no further use.
+  void killServer();
 
   // Polls until `condition` holds; false after the timeout.
   bool waitFor(const std::function<bool()>& condition,

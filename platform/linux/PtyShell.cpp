@@ -1,0 +1,237 @@
+#include "platform/linux/PtyShell.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/linux/EmulatedScreen.h"
+#include "platform/linux/SignalGuard.h"
+#include "platform/linux/Terminal.h"
+
+namespace golf {
+namespace {
+
+// How long a hung-up shell may take to go before it is killed.
+constexpr int hangUpGraceMs = 1000;
+// Without a process descriptor the shell's end is looked for this often.
+constexpr int exitPollMs = 50;
+
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings)
+    out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// The shell on its pseudo-terminal; ending it hangs it up.
+class PtyChild {
+ public:
+  ~PtyChild() { end(); }
+
+  int start(const PtyCommand& command) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (master_ < 0) return errno;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) return errno;
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) return errno;
+    winsize size{};
+    size.ws_row = screenRows;
+    size.ws_col = screenColumns;
+    ioctl(master_, TIOCSWINSZ, &size);
+
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
+    // A session of its own: the pseudo-terminal, opened first in it,
+    // becomes its controlling terminal.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID |
+                                              POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, name, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    std::vector<char*> argv = pointers(command.arguments);
+    std::vector<char*> envp = pointers(command.environment);
+    bool searchPath = command.program.find('/') == std::string::npos;
+    int error = (searchPath ? posix_spawnp : posix_spawn)(
+        &pid_, command.program.c_str(), &actions, &attributes, argv.data(),
+        envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+      pid_ = 0;
+      return error;
+    }
+    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    signal_guard::setShell(pid_, master_);
+    return 0;
+  }
+
+  int master() const { return master_; }
+  int pidFd() const { return pidFd_; }
+
+  // True once the shell has ended (and been reaped).
+  bool ended() {
+    if (pid_ == 0) return true;
+    int status = 0;
+    pid_t got = waitpid(pid_, &status, WNOHANG);
+    if (got == pid_ || (got < 0 && errno == ECHILD)) {
+      forget();
+      return true;
+    }
+    return false;
+  }
+
+  // Hangs the shell and its jobs up and waits for the shell to go.
+  void end() {
+    if (master_ >= 0) {
+      pid_t foreground = tcgetpgrp(master_);
+      signal_guard::setShell(0, -1);
+      if (pid_ != 0) {
+        if (foreground > 0) {
+          kill(-foreground, SIGHUP);
+          kill(-foreground, SIGCONT);
+        }
+        kill(-pid_, SIGHUP);
+        kill(-pid_, SIGCONT);
+      }
+      ::close(master_);
+      master_ = -1;
+    }
+    if (pid_ == 0) return;
+    if (!waitEnded(hangUpGraceMs)) {
+      kill(-pid_, SIGKILL);
+      kill(pid_, SIGKILL);
+      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      forget();
+    }
+  }
+
+ private:
+  bool waitEnded(int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += exitPollMs) {
+      if (ended()) return true;
+      if (pidFd_ >= 0) {
+        pollfd fd{pidFd_, POLLIN, 0};
+        poll(&fd, 1, exitPollMs);
+      } else {
+        usleep(exitPollMs * 1000);
+      }
+    }
+    return ended();
+  }
+
+  void forget() {
+    pid_ = 0;
+    if (pidFd_ >= 0) ::close(pidFd_);
+    pidFd_ = -1;
+    signal_guard::setShell(0, -1);
+  }
+
+  int master_ = -1;
+  pid_t pid_ = 0;
+  int pidFd_ = -1;
+};
+
+// Reads what the shell has written; false once nothing more can come.
+bool readOutput(int master, EmulatedScreen& screen) {
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      screen.write(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;  // EIO: no process has the terminal open any more
+  }
+}
+
+void writeInput(int master, std::string& pending) {
+  while (!pending.empty()) {
+    ssize_t n = write(master, pending.data(), pending.size());
+    if (n > 0) {
+      pending.erase(0, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    pending.clear();  // the shell has gone
+    return;
+  }
+}
+
+void show(const EmulatedScreen& screen, Terminal& terminal, CellGrid& grid) {
+  screen.copyTo(grid);
+  terminal.placeCursor(screen.cursorRow(), screen.cursorColumn());
+  terminal.showCursor(screen.cursorVisible());
+  terminal.refresh();
+}
+
+}  // namespace
+
+int runOnPseudoTerminal(const PtyCommand& command, Terminal& terminal,
+                        CellGrid& grid) {
+  EmulatedScreen screen(grid, terminal.cursorRow(), terminal.cursorColumn());
+  PtyChild child;
+  if (int error = child.start(command); error != 0) return error;
+
+  Terminal::ShellModes modes(terminal);
+  std::string toShell;
+  bool output = true;
+  for (;;) {
+    pollfd fds[4] = {
+        {STDIN_FILENO, POLLIN, 0},
+        {signal_guard::wakeFd(), POLLIN, 0},
+        {output ? child.master() : -1,
+         static_cast<short>(POLLIN | (toShell.empty() ? 0 : POLLOUT)), 0},
+        {child.pidFd(), POLLIN, 0}};
+    int ready = poll(fds, 4, child.pidFd() >= 0 ? -1 : exitPollMs);
+    if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+
+    // Keys first: a terminal that has gone ends the game, whose shell is
+    // hung up on the way out.
+    terminal.readKeyCodes([&](std::uint32_t code, bool isKeyCode) {
+      screen.key(code, isKeyCode);
+    });
+    toShell += screen.takeOutput();
+    if (fds[1].revents & POLLIN) terminal.noticeWindowChange();
+    if (output && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+      output = readOutput(child.master(), screen);
+      // The terminal's answers to what the shell asked (cursor reports).
+      toShell += screen.takeOutput();
+    }
+    if (output) writeInput(child.master(), toShell);
+    if (child.ended()) {
+      if (output) readOutput(child.master(), screen);
+      show(screen, terminal, grid);
+      return 0;
+    }
+    show(screen, terminal, grid);
+  }
+}
+
+}  // namespace golf

@@ -1,0 +1,78 @@
+// kavrin's exit menu, s: the command shell on the game's own screen. The
+// message stands on row 1 while the shell waits below it, what a command
+// printed is still there after exit, and the game goes on drawing over it.
+#include <string>
+
+#include "acceptance/Installation.h"
+
+namespace golf::acceptance {
+namespace {
+
+class ShellOut : public AtTheTerminal {
+ protected:
+  void toTheFirstTee() {
+    installation().writeConfig("wplay /q\r\n");
+    installation().start("kavrin");
+    ASSERT_SHOWN(10, 22, U" Would You Like Instructions? <Y/N>");
+    ASSERT_TRUE(answer("n", 5, 20, U" What Is Your Name  ")) << pane().screen();
+    pane().sendKeys({"A", "n", "n", "Enter"});
+    ASSERT_SHOWN(7, 19, U" What Is Your Handicap  Ann    ? ");
+    pane().sendKeys({"1", "0", "Enter"});
+    ASSERT_SHOWN(14, 29, U" Pick One of the above:");
+    ASSERT_TRUE(answer("3", 10, 25, U" Please Pick A Course To Play "))
+        << pane().screen();
+    ASSERT_TRUE(answer("1", 2, 1, U"║    You Are At No. 1 Tee  ║"))
+        << pane().screen();
+    ASSERT_SHOWN(14, 4, U" Choose Your Club.              ");
+  }
+};
+
+TEST_F(ShellOut, TheShellRunsBelowTheMessageAndWhatItLeftStays) {
+  ASSERT_NO_FATAL_FAILURE(toTheFirstTee());
+  ASSERT_TRUE(
+      answer("Escape", 25, 1,
+             U" Press y to exit game s to shell to dos or r to return to game"))
+      << pane().screen();
+  pane().sendKeys({"s"});
+  // The game's screen, cleared, with the message; the shell from row 3.
+  ASSERT_TRUE(pane().waitForRow(3, "Type exit to return to the golf game."))
+      << pane().screen();
+  EXPECT_EQ(pane().row(1), " O K shelling to dos");
+  EXPECT_EQ(pane().row(2), "");
+  EXPECT_EQ(pane().display("#{alternate_on}"), "1");
+  for (int r = 5; r <= 25; ++r) EXPECT_EQ(pane().row(r), "") << "row " << r;
+
+  pane().sendText("echo shell-said-this");
+  pane().sendKeys({"Enter"});
+  ASSERT_TRUE(pane().waitForRow(5, "shell-said-this")) << pane().screen();
+  pane().sendText("exit");
+  pane().sendKeys({"Enter"});
+
+  // Back in the game, nothing redrawn: the shell's lines are still there,
+  // row 25 blank (the return message written and wiped) until the game next
+  // draws, and the club prompt's key wait goes on.
+  ASSERT_TRUE(pane().waitForRow(8, "exit")) << pane().screen();
+  ASSERT_TRUE(
+      answer("Escape", 25, 1,
+             U" Press y to exit game s to shell to dos or r to return to game"))
+      << pane().screen();
+  EXPECT_EQ(pane().row(1), " O K shelling to dos");
+  EXPECT_EQ(pane().row(3), "Type exit to return to the golf game.");
+  EXPECT_EQ(pane().row(5), "shell-said-this");
+  EXPECT_EQ(pane().screen().find("returning"), std::string::npos)
+      << pane().screen();
+  // r: the menu's row gives way to the status line, drawn over the blanks.
+  pane().sendKeys({"r"});
+  ASSERT_SHOWN(25, 22, U"Strike <F10> To Leave This Game");
+  EXPECT_EQ(pane().row(5), "shell-said-this");
+  ASSERT_TRUE(
+      answer("Escape", 25, 1,
+             U" Press y to exit game s to shell to dos or r to return to game"))
+      << pane().screen();
+  pane().sendKeys({"y"});
+  EXPECT_TRUE(installation().waitForExit(0)) << pane().screen();
+  expectTerminalSane(pane());
+}
+
+}  // namespace
+}  // namespace golf::acceptance

@@ -1,0 +1,336 @@
+// The command shell on the game's own screen, in a real terminal (tmux):
+// an 80x25 terminal whatever the window's size, keys encoded for the
+// shell's terminal, Ctrl-C for the shell's command, and the shell's life
+// bound to the game's: ended with it, stopped and continued with it, and
+// the game ended when its terminal goes, wherever it waits.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "support/Tmux.h"
+
+namespace golf::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed"
+
+const std::string prompt = "Type exit to return to the golf game.";
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern =
+        (fs::temp_directory_path() / "golf-shell-XXXXXX").string();
+    path_ = fs::canonical(mkdtemp(pattern.data()));
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string file(const std::string& name) const {
+    return (path_ / name).string();
+  }
+  std::string dir() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// Gone, or a zombie waiting for whoever reaps it.
+bool processGone(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  if (!stat) return true;
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ||
+         line[close + 2] == 'Z';
+}
+
+char processState(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return '?';
+  return line[close + 2];
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 400; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+// The probe's command line, with a file that receives its process id.
+std::string probeCommand(const std::string& mode, const std::string& pidFile,
+                         const std::string& shell = "/bin/bash") {
+  std::string exec = "echo $$ > " + shellQuoted(pidFile) +
+                     "; exec env TERM=tmux-256color SHELL=" + shell + " " +
+                     shellQuoted(probePath()) + " " + mode;
+  return "sh -c " + shellQuoted(exec);
+}
+
+// Starts the probe's shell and has the shell write its own process id.
+std::string openShell(Tmux& tmux, const Scratch& scratch) {
+  if (!tmux.waitForText(prompt)) return {};
+  tmux.sendText("echo $$ > " + shellQuoted(scratch.file("shell")));
+  tmux.sendKeys({"Enter"});
+  if (!waitUntil([&] { return !readText(scratch.file("shell")).empty(); }))
+    return {};
+  return readText(scratch.file("shell"));
+}
+
+TEST(ShellScreen, IsEightyByTwentyFiveInALargerWindowAndNamesItsTerminal) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(100, 30, probeCommand("shell", scratch.file("game")),
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
+  tmux.sendText("stty size; echo $TERM; printf '%090d\\n' 0");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText("\n25 80\nxterm-256color\n" +
+                               std::string(80, '0') + "\n" +
+                               std::string(10, '0')))
+      << tmux.screen();
+  for (const std::string& row : tmux.rows()) {
+    std::string trimmed = row;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    EXPECT_LE(decoded(trimmed).size(), 80u) << row;
+  }
+  EXPECT_EQ(tmux.rows().size(), 30u);
+}
+
+TEST(ShellScreen, AForegroundCommandLineRunsOnTheGamesScreenToo) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(100, 30,
+            "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-fg " +
+                shellQuoted("echo on-the-screen; tput cols"),
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(13, "ran")) << tmux.screen();
+  // From the probe's cursor (row 20, column 5), in the game's cells.
+  EXPECT_EQ(tmux.row(20), "    on-the-screen");
+  EXPECT_EQ(tmux.row(21), "80");
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
+  tmux.sendKeys({"F1"});
+  EXPECT_TRUE(tmux.waitForRow(10, "keys: 0 59")) << tmux.screen();
+
+  // " > nul" drops its output and errors there as well.
+  Tmux quiet(80, 25,
+             "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-fg " +
+                 shellQuoted("echo hidden; echo hidden >&2 > nul"),
+             scratch.dir());
+  ASSERT_TRUE(quiet.waitForRow(13, "ran")) << quiet.screen();
+  EXPECT_EQ(quiet.screen().find("hidden"), std::string::npos) << quiet.screen();
+}
+
+TEST(ShellScreen, KeysAreEncodedForTheShellsTerminalModes) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
+  // The cursor keys as the shell's terminal sends them in its normal mode
+  // and in its application mode (which the game's own terminal is in).
+  const std::string readThree =
+      "stty -icanon -echo; echo reading-$n; od -An -tx1 -N3; stty icanon echo";
+  tmux.sendText("n=1; " + readThree);
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText("\nreading-1")) << tmux.screen();
+  tmux.sendKeys({"Up"});
+  EXPECT_TRUE(tmux.waitForText("\n 1b 5b 41")) << tmux.screen();
+  tmux.sendText("n=2; printf '\\033[?1h'; " + readThree);
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText("\nreading-2")) << tmux.screen();
+  tmux.sendKeys({"Up"});
+  EXPECT_TRUE(tmux.waitForText("\n 1b 4f 41")) << tmux.screen();
+}
+
+TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
+  tmux.sendText("echo sleep''ing; sleep 30; echo slept");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  tmux.sendKeys({"C-c"});
+  tmux.sendText("echo interrupted");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("\ninterrupted")) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("\nslept"), std::string::npos);
+  tmux.sendText("exit");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+}
+
+struct KillCase {
+  const char* name;
+  const char* signal;
+  int status;
+};
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellEndsWithTheGame : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
+  SKIP_WITHOUT_TMUX();
+  const KillCase& c = GetParam();
+  Scratch scratch;
+  // dash gives the terminal back as it finds it, so only the game can have
+  // restored it.
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(1, "$"));
+  tmux.sendText(probeCommand("shell", scratch.file("game")));
+  tmux.sendKeys({"Enter"});
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  const std::string game = readText(scratch.file("game"));
+  // A job of the shell's in the foreground.
+  tmux.sendText("echo sleep''ing; sleep 60");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
+  ASSERT_TRUE(
+      tmux.waitFor([&] { return tmux.display("#{alternate_on}") == "0"; }));
+  tmux.sendText("echo status=$?");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(c.status)))
+      << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
+  // Nothing of the shell's session runs on (the dead wait to be reaped).
+  CommandResult sleeping =
+      runProgram({"sh", "-c",
+                  "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"});
+  EXPECT_EQ(sleeping.output, "") << "the shell's job outlived the game";
+  tmux.sendText(
+      "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
+      "-e -icanon -e -echo -e ixon -e -ixon)");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("\nmodes: ixon icanon echo\n")) << tmux.screen();
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ShellEndsWithTheGame,
+    ::testing::Values(KillCase{"Term", "TERM", 128 + SIGTERM},
+                      KillCase{"Hup", "HUP", 128 + SIGHUP},
+                      KillCase{"Usr1", "USR1", 128 + SIGUSR1},
+                      KillCase{"Segv", "SEGV", 128 + SIGSEGV}),
+    [](const auto& killCase) { return std::string(killCase.param.name); });
+
+TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/bash --norc --noprofile -i",
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(1, "$"));
+  tmux.sendText(probeCommand("shell", scratch.file("game")));
+  tmux.sendKeys({"Enter"});
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  const std::string game = readText(scratch.file("game"));
+  tmux.sendText("echo before-the-stop");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
+
+  ASSERT_EQ(runProgram({"kill", "-TSTP", game}).status, 0);
+  EXPECT_TRUE(tmux.waitForText("Stopped")) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] { return processState(shell) == 'T'; }))
+      << processState(shell);
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+
+  tmux.sendText("fg");
+  tmux.sendKeys({"Enter"});
+  // The game's screen as it was, the shell running on it again.
+  EXPECT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] { return processState(shell) != 'T'; }));
+  tmux.sendText("echo after-the-stop");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("\nafter-the-stop")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
+  tmux.sendText("exit");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+}
+
+struct LostCase {
+  const char* name;
+  const char* mode;  // what the probe is doing
+  bool hangUpIgnored;
+};
+void PrintTo(const LostCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalLost : public ::testing::TestWithParam<LostCase> {};
+
+TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
+  SKIP_WITHOUT_TMUX();
+  const LostCase& c = GetParam();
+  Scratch scratch;
+  // With the hang-up signal ignored only the lost input can end the game;
+  // its parent, ignoring it too, outlives the terminal to note the status.
+  const std::string command =
+      std::string(c.hangUpIgnored ? "trap '' HUP; " : "") +
+      "env TERM=tmux-256color SHELL=/bin/bash " + shellQuoted(probePath()) +
+      " " + c.mode + "; echo $? > " + shellQuoted(scratch.file("status"));
+  std::optional<Tmux> tmux;
+  tmux.emplace(80, 25, "sh -c " + shellQuoted(command), scratch.dir());
+  ASSERT_TRUE(tmux->waitFor([&] { return tmux->row(24).starts_with("pid "); }))
+      << tmux->screen();
+  const std::string game = tmux->row(24).substr(4);
+  std::string shell;
+  if (std::string(c.mode) == "shell") {
+    shell = openShell(*tmux, scratch);
+    ASSERT_FALSE(shell.empty()) << tmux->screen();
+  } else if (std::string(c.mode) == "polling") {
+    ASSERT_TRUE(tmux->waitForRow(13, "metering")) << tmux->screen();
+  }
+  ASSERT_FALSE(game.empty());
+  ASSERT_FALSE(processGone(game));
+
+  tmux->killServer();
+  EXPECT_TRUE(waitUntil([&] { return processGone(game); }))
+      << "the game is still there, state " << processState(game);
+  if (!shell.empty()) {
+    EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
+  }
+  if (c.hangUpIgnored) {
+    EXPECT_TRUE(
+        waitUntil([&] { return !readText(scratch.file("status")).empty(); }));
+    EXPECT_EQ(readText(scratch.file("status")), "1");  // "lost the terminal"
+  }
+  tmux.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TerminalLost,
+    ::testing::Values(LostCase{"KeyWait", "draw", true},
+                      LostCase{"Meter", "polling", true},
+                      LostCase{"Shell", "shell", true},
+                      LostCase{"ShellWithHangUpSignal", "shell", false}),
+    [](const auto& lostCase) { return std::string(lostCase.param.name); });
+
+}  // namespace
+}  // namespace golf::testing
