@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are there (`deps.sh play`)
-# or the build and the tests (`deps.sh test`, the default). As root it
-# installs what is missing; otherwise it names the packages and stops.
+# Makes sure the Debian packages the build needs are there (`deps.sh play`),
+# the build and the Debian package (`deps.sh package`), or all that and the
+# tests (`deps.sh test`, the default). As root it installs what is missing;
+# otherwise it names the packages and stops.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev)
-if [ "${1:-test}" = test ]; then
-  packages+=(libgtest-dev googletest tmux)
-fi
+case "${1:-test}" in
+  play) ;;
+  package) packages+=(dpkg-dev file) ;;
+  test)
+    packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
+      lintian pipewire pipewire-alsa wireplumber dbus-daemon)
+    ;;
+  *)
+    echo "usage: deps.sh [play|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

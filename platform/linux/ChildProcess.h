@@ -25,7 +25,7 @@ int runChild(const ChildCommand& child);
 
 // The environment for a child: this process's, with `extra` ("NAME=value")
 // replacing or adding entries and the directory of this program's own
-// executable appended to PATH.
+// executable first on PATH.
 std::vector<std::string> childEnvironment(
     const std::vector<std::string>& extra);
 
