@@ -1,7 +1,7 @@
 // A new user's installation, one per test: a fresh game directory holding
-// the samples and the page, a recording sound player beside the program, and a
-// shell in an 80 x 25 UTF-8 tmux pane from which a program is started as
-// the user would start it. Every wait polls the pane with a generous
+// the samples and the page, a recording sound player beside the program,
+// and a shell in an 80 x 25 UTF-8 tmux pane from which a program is started
+// as the user would start it. Every wait polls the pane with a generous
 // timeout, so a slow machine only makes the tests slower.
 #pragma once
 
