@@ -56,7 +56,7 @@ TEST(Play, OnAFreshCopyStartsKavrinInAPreparedGameDirectory) {
       900s))
       << pane.screen();
   const std::string notice = pane.screen();
-  EXPECT_NE(notice.find("\nNo sound device could be opened (cannot open the "
+  EXPECT_NE(notice.find("\nNo sound device could be opened:\n  cannot open the "
                         "audio device: "),
             std::string::npos)
       << notice;

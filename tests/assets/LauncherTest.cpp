@@ -389,7 +389,7 @@ TEST_F(Installed, WithoutASoundDeviceTheNoticeComesFirstAndAKeyStarts) {
   const auto run = launch("tolvek", "", kNoDevice, "x");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(
-      run.out.rfind("No sound device could be opened (" + reason + ").\n", 0),
+      run.out.rfind("No sound device could be opened:\n  " + reason + "\n", 0),
       0u)
       << run.out;
   const std::string readme =

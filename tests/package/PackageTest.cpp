@@ -203,7 +203,7 @@ TEST_F(Extracted, TheLauncherPlaysFromTheFirstScreenToTheFarewell) {
       pane.waitForText("Press q to leave, or any other key to start "
                        "kavrin."))
       << pane.screen();
-  EXPECT_NE(pane.screen().find("No sound device could be opened ("),
+  EXPECT_NE(pane.screen().find("No sound device could be opened:\n  "),
             std::string::npos)
       << pane.screen();
   ASSERT_TRUE(pane.sendUntil({"x"}, [&] {
