@@ -3,8 +3,13 @@
 // and ignored; the one file is played through the project's audio output to
 // its end.
 //
-// Exit status: 0 played, 1 the file cannot be read or is not PCM WAV,
-// 2 no file or more than one named, 3 no audio output.
+// `wplay --probe` plays nothing: it only opens the audio output and closes
+// it again, so that a launcher can tell the player beforehand that the
+// meters will be silent. When the output cannot be opened, the reason is
+// its one line of standard output.
+//
+// Exit status: 0 played (or opened), 1 the file cannot be read or is not
+// PCM WAV, 2 no file or more than one named, 3 no audio output.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -94,6 +99,13 @@ bool play(const golf::WavSound& sound, golf::PcmOutput& output) {
 
 int main(int argc, char** argv) {
   const std::string program = baseName(argc > 0 ? argv[0] : "wplay");
+  // Other options are ignored with it, as always.
+  if (std::find(argv + 1, argv + argc, std::string("--probe")) != argv + argc) {
+    std::string error;
+    if (golf::PcmOutput::open(22050, 1, &error)) return 0;
+    std::printf("%s\n", error.c_str());
+    return 3;
+  }
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     if (!isOption(argv[i])) files.emplace_back(argv[i]);

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are there (`deps.sh play`)
-# or the build and the tests (`deps.sh test`, the default). As root it
-# installs what is missing; otherwise it names the packages and stops.
+# Makes sure the Debian packages the build needs are there (`deps.sh play`),
+# the build and the Debian package (`deps.sh package`), or all that and the
+# tests (`deps.sh test`, the default). As root it installs what is missing;
+# otherwise it names the packages and stops.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
   libvterm-dev)
-if [ "${1:-test}" = test ]; then
-  # libvterm: the shell's screen and meter-bench; PipeWire: a private audio
-  # server for the tests of a late audio output.
-  packages+=(libgtest-dev googletest tmux libvterm-dev pipewire pipewire-alsa
-    wireplumber dbus)
-fi
+case "${1:-test}" in
+  play) ;;
+  package) packages+=(dpkg-dev file) ;;
+  test)
+    # PipeWire: a private audio server for the tests of a late audio output
+    # and of the sound check.
+    packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
+      lintian pipewire pipewire-alsa wireplumber dbus dbus-daemon)
+    ;;
+  *)
+    echo "usage: deps.sh [play|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -87,8 +87,10 @@ std::vector<std::string> childEnvironment(
   }
   for (const std::string& e : extra) out.push_back(e);
   if (!havePath) path = defaultPath;
+  // The game's own directory comes first: a program of the same name
+  // elsewhere on PATH must not stand in for its sound player.
   std::string own = executableDirectory();
-  if (!own.empty()) path += (path.empty() ? "" : ":") + own;
+  if (!own.empty()) path = own + (path.empty() ? "" : ":") + path;
   out.push_back("PATH=" + path);
   return out;
 }

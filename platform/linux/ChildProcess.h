@@ -39,7 +39,7 @@ void endChildGroup(pid_t group);
 
 // The environment for a child: this process's, with `extra` ("NAME=value")
 // replacing or adding entries and the directory of this program's own
-// executable appended to PATH.
+// executable first on PATH.
 std::vector<std::string> childEnvironment(
     const std::vector<std::string>& extra);
 

@@ -139,10 +139,20 @@ std::string Installation::config() const {
 
 void Installation::start(const std::string& program,
                          const std::string& variables) {
-  const std::string exec = "echo $$ > " + shellQuoted(pidFile_.string()) +
-                           "; exec " +
-                           (variables.empty() ? "" : "env " + variables + " ") +
-                           shellQuoted(binDir() + "/" + program);
+  // The programs look for their sound player beside themselves first, so
+  // the built program runs from the directory of the recording player (a
+  // link to the same file, or a copy across file systems).
+  const fs::path installed = bin_ / program;
+  if (!fs::exists(installed)) {
+    const fs::path built = fs::path(binDir()) / program;
+    std::error_code error;
+    fs::create_hard_link(built, installed, error);
+    if (error) fs::copy_file(built, installed);
+  }
+  const std::string exec =
+      "echo $$ > " + shellQuoted(pidFile_.string()) + "; exec " +
+      (variables.empty() ? "" : "env " + variables + " ") +
+      shellQuoted(installed.string());
   pane_->sendText("sh -c " + shellQuoted(exec) + "; echo exit-status=$?");
   pane_->sendKeys({"Enter"});
 }

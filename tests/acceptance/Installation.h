@@ -1,7 +1,7 @@
 // A new user's installation, one per test: a fresh game directory holding
-// the samples and the page, a recording sound player first on PATH, and a
-// shell in an 80 x 25 UTF-8 tmux pane from which a program is started as
-// the user would start it. Every wait polls the pane with a generous
+// the samples and the page, a recording sound player beside the program,
+// and a shell in an 80 x 25 UTF-8 tmux pane from which a program is started
+// as the user would start it. Every wait polls the pane with a generous
 // timeout, so a slow machine only makes the tests slower.
 #pragma once
 
@@ -57,9 +57,10 @@ class Installation {
   void writeConfig(const std::string& bytes);
   std::string config() const;  // the bytes of kavrin.cfg
 
-  // Types the command that starts build/bin/`program` at the shell's
-  // prompt, with `variables` ("NAME=value ...") in its environment; the
-  // shell prints the program's exit status when it ends.
+  // Types the command that starts the built `program`, placed beside the
+  // recording player, at the shell's prompt, with `variables`
+  // ("NAME=value ...") in its environment; the shell prints the program's
+  // exit status when it ends.
   void start(const std::string& program, const std::string& variables = "");
   std::string pid() const;
   bool waitForExit(int status);

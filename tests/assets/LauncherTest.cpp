@@ -1,12 +1,19 @@
-// The per-user game directory and the launchers that prepare it: the
-// repository's ./play and the installed kavrin-play share scripts/game-dir.sh.
+// The per-user game directory and the launcher that prepares it: one
+// script installed as kavrin, tolvek, murzel and kavrin-play (and started
+// by the repository's ./play), which says when no sound device can be
+// opened and shares scripts/game-dir.sh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/Shell.h"
+#include "support/Tmux.h"
 
 namespace golf {
 namespace {
@@ -141,10 +148,17 @@ TEST_F(GameDir, SaysWhichFileTheInstallationLacks) {
 }
 
 TEST(Play, RefusesAnUnknownProgramBeforeBuildingAnything) {
-  const auto run = runShell(quoted((repo() / "play").string()) + " golf");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "usage: ./play [kavrin|tolvek|murzel]\n");
+  for (const char* arguments : {"golf", "kavrin tolvek", "--loud"}) {
+    const auto run =
+        runShell(quoted((repo() / "play").string()) + " " + arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.err, "usage: ./play [--show-meter] [kavrin|tolvek|murzel]\n");
+  }
 }
+
+// ALSA set-ups for the sound check: a device that takes anything, and none.
+const char* const kDevice = "pcm.!default { type null }\n";
+const char* const kNoDevice = "";
 
 // Installs the build into a fresh prefix, as a packager or user would.
 class Installed : public ::testing::Test {
@@ -156,55 +170,372 @@ class Installed : public ::testing::Test {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
   }
   fs::path bin() const { return prefix_.path() / "bin"; }
+  fs::path lib() const { return prefix_.path() / "libexec" / "kavrin"; }
+  fs::path data() const { return home_.path() / "data"; }
+  fs::path gameDir() const { return data() / "kavrin"; }
+
+  // Puts in the place of `program` a stand-in that tells how it was
+  // started: its name, its argument count, its directory and the meter
+  // switch.
+  void standIn(const std::string& program, int status = 0,
+               const std::string& message = "") {
+    writeFile(lib() / program,
+              "#!/bin/sh\necho \"" + program +
+                  " $# $PWD ${KAVRIN_SHOW_METER:-off}\"\n" +
+                  (message.empty() ? "" : "echo '" + message + "' >&2\n") +
+                  "exit " + std::to_string(status) + "\n");
+    fs::permissions(lib() / program, fs::perms::owner_all);
+  }
+  std::string started(const std::string& program,
+                      const std::string& meter = "off") const {
+    return program + " 0 " + gameDir().string() + " " + meter + "\n";
+  }
+  // The environment of a new user whose ALSA is set up by `alsa`.
+  std::string environment(const std::string& alsa) {
+    writeFile(home_.path() / "alsa.conf", alsa);
+    return "env -u KAVRIN_SHOW_METER HOME=" + quoted(home_.path().string()) +
+           " XDG_DATA_HOME=" + quoted(data().string()) + " ALSA_CONFIG_PATH=" +
+           quoted((home_.path() / "alsa.conf").string()) + " ";
+  }
+  // Runs the launcher under `name` with `keys` as its input.
+  testing::Outcome launch(const std::string& name, const std::string& arguments,
+                          const std::string& alsa = kDevice,
+                          const std::string& keys = "") {
+    return runShell("printf %s " + quoted(keys) + " | " + environment(alsa) +
+                    quoted((bin() / name).string()) + " " + arguments);
+  }
+  // What the sound player's probe says without a device.
+  std::string noDeviceReason() {
+    const auto probe =
+        runShell(environment(kNoDevice) + quoted((lib() / "wplay").string()) +
+                 " --probe");
+    EXPECT_EQ(probe.status, 3);
+    EXPECT_FALSE(probe.out.empty());
+    return probe.out.substr(0, probe.out.find('\n'));
+  }
   testing::TempDir prefix_;
   testing::TempDir home_;
 };
 
 TEST_F(Installed, ProgramsPlayersDataAndLauncherAreInPlace) {
+  // On the PATH only the launcher's names: nothing generic.
+  EXPECT_EQ(namesIn(bin()), (std::vector<std::string>{"kavrin", "kavrin-play",
+                                                      "murzel", "tolvek"}));
+  const auto launcher = fs::symlink_status(bin() / "kavrin");
+  EXPECT_TRUE(fs::is_regular_file(launcher));
+  EXPECT_NE(launcher.permissions() & fs::perms::others_exec, fs::perms::none);
+  for (const char* alias : {"tolvek", "murzel", "kavrin-play"}) {
+    EXPECT_EQ(fs::read_symlink(bin() / alias), "kavrin") << alias;
+  }
   for (const char* program :
-       {"kavrin", "tolvek", "murzel", "wplay", "kavrin-play"}) {
-    const auto status = fs::status(bin() / program);
+       {"kavrin", "tolvek", "murzel", "wplay", "game-dir.sh"}) {
+    const auto status = fs::symlink_status(lib() / program);
     EXPECT_TRUE(fs::is_regular_file(status)) << program;
     EXPECT_NE(status.permissions() & fs::perms::owner_exec, fs::perms::none)
         << program;
   }
   for (const char* alias : {"plany", "nusound"}) {
-    EXPECT_EQ(fs::read_symlink(bin() / alias), "wplay") << alias;
+    EXPECT_EQ(fs::read_symlink(lib() / alias), "wplay") << alias;
   }
-  const fs::path share = prefix_.path() / "share" / "kavrin";
+  const fs::path share = prefix_.path() / "share";
   for (const std::string& file : dataFiles()) {
-    EXPECT_TRUE(readFile(share / file) == readFile(repoCopyOf(file))) << file;
+    EXPECT_TRUE(readFile(share / "kavrin" / file) == readFile(repoCopyOf(file)))
+        << file;
   }
-  EXPECT_TRUE(
-      fs::exists(prefix_.path() / "libexec" / "kavrin" / "game-dir.sh"));
+  // The manual pages, compressed as they were built.
+  const fs::path built = fs::path(testing::binDir()).parent_path() / "man";
+  for (const char* page : {"kavrin", "tolvek", "murzel"}) {
+    const fs::path installed =
+        share / "man" / "man6" / (std::string(page) + ".6.gz");
+    const auto unpacked = runShell("gzip -dc " + quoted(installed.string()));
+    EXPECT_EQ(unpacked.status, 0) << page;
+    EXPECT_TRUE(unpacked.out == readFile(built / (std::string(page) + ".6")))
+        << page;
+  }
+  EXPECT_EQ(fs::read_symlink(share / "man" / "man6" / "kavrin-play.6.gz"),
+            "kavrin.6.gz");
+  for (const char* doc : {"README.md", "copyright", "changelog.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(share / "doc" / "kavrin" / doc)) << doc;
+  }
+  for (const char* entry : {"kavrin", "tolvek", "murzel"}) {
+    const std::string text =
+        readFile(share / "applications" / (std::string(entry) + ".desktop"));
+    EXPECT_NE(text.find("\nExec=" + std::string(entry) + "\n"),
+              std::string::npos)
+        << entry;
+    EXPECT_NE(text.find("\nTerminal=true\n"), std::string::npos) << entry;
+    EXPECT_NE(text.find("\nIcon=kavrin\n"), std::string::npos) << entry;
+  }
+  EXPECT_TRUE(fs::is_regular_file(share / "icons" / "hicolor" / "scalable" /
+                                  "apps" / "kavrin.svg"));
 }
 
 TEST_F(Installed, LauncherStartsTheProgramInThePreparedGameDirectory) {
-  // A stand-in for murzel that tells where it was started and with what.
-  writeFile(bin() / "murzel", "#!/bin/sh\necho \"$# $PWD\"\n");
-  fs::permissions(bin() / "murzel", fs::perms::owner_all);
-  // Started through a link elsewhere, as from a user's own bin directory.
+  standIn("murzel");
+  // Started through a link elsewhere, as from a user's own bin directory:
+  // a name of its own takes the program as its argument.
   fs::create_directories(home_.path() / "bin");
   fs::create_symlink(bin() / "kavrin-play", home_.path() / "bin" / "golf");
 
-  const fs::path data = home_.path() / "data";
   const auto run =
-      runShell("env HOME=" + quoted(home_.path().string()) +
-               " XDG_DATA_HOME=" + quoted(data.string()) + " " +
+      runShell(environment(kDevice) +
                quoted((home_.path() / "bin" / "golf").string()) + " murzel");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "0 " + (data / "kavrin").string() + "\n");
+  EXPECT_EQ(run.out, started("murzel"));
+  EXPECT_EQ(run.err, "");
   for (const std::string& file : dataFiles()) {
-    EXPECT_TRUE(fs::exists(data / "kavrin" / file)) << file;
+    EXPECT_TRUE(readFile(gameDir() / file) == readFile(repoCopyOf(file)))
+        << file;
   }
 }
 
-TEST_F(Installed, LauncherRefusesAnUnknownProgram) {
-  const auto run =
-      runShell(quoted((bin() / "kavrin-play").string()) + " wplay");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "usage: kavrin-play [kavrin|tolvek|murzel]\n");
+struct Start {
+  const char* name;
+  const char* launcher;
+  const char* arguments;
+  const char* program;
+  const char* meter;
+};
+void PrintTo(const Start& row, std::ostream* out) { *out << row.name; }
+
+class LauncherNames : public Installed,
+                      public ::testing::WithParamInterface<Start> {};
+
+TEST_P(LauncherNames, StartTheirProgram) {
+  const Start& start = GetParam();
+  for (const char* program : {"kavrin", "tolvek", "murzel"}) standIn(program);
+  const auto run = launch(start.launcher, start.arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, started(start.program, start.meter));
+  EXPECT_EQ(run.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, LauncherNames,
+    ::testing::Values(
+        Start{"Kavrin", "kavrin", "", "kavrin", "off"},
+        Start{"Tolvek", "tolvek", "", "tolvek", "off"},
+        Start{"Murzel", "murzel", "", "murzel", "off"},
+        Start{"KavrinPlayAlone", "kavrin-play", "", "kavrin", "off"},
+        Start{"KavrinPlayTolvek", "kavrin-play", "tolvek", "tolvek", "off"},
+        Start{"KavrinWithMeter", "kavrin", "--show-meter", "kavrin", "1"},
+        Start{"MurzelWithMeter", "murzel", "--show-meter", "murzel", "1"},
+        Start{"KavrinPlayMeterFirst", "kavrin-play", "--show-meter murzel",
+              "murzel", "1"},
+        Start{"KavrinPlayMeterLast", "kavrin-play", "tolvek --show-meter",
+              "tolvek", "1"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct Refusal {
+  const char* name;
+  const char* launcher;
+  const char* arguments;
+  const char* usage;
+};
+void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
+
+class LauncherRefusals : public Installed,
+                         public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LauncherRefusals, ShowTheUsageAndStartNothing) {
+  const Refusal& refusal = GetParam();
+  standIn("kavrin");
+  standIn("murzel");
+  const auto run = launch(refusal.launcher, refusal.arguments);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, std::string("usage: ") + refusal.usage + "\n");
+  EXPECT_FALSE(fs::exists(gameDir()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, LauncherRefusals,
+    ::testing::Values(
+        Refusal{"UnknownProgram", "kavrin-play", "wplay",
+                "kavrin-play [--show-meter] [kavrin|tolvek|murzel]"},
+        Refusal{"TwoPrograms", "kavrin-play", "kavrin murzel",
+                "kavrin-play [--show-meter] [kavrin|tolvek|murzel]"},
+        Refusal{"ProgramAfterItsOwnName", "kavrin", "murzel",
+                "kavrin [--show-meter]"},
+        Refusal{"UnknownOption", "tolvek", "--loud", "tolvek [--show-meter]"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Installed, EveryNameTellsItsVersionAndHelp) {
+  for (const char* name : {"kavrin", "tolvek", "murzel", "kavrin-play"}) {
+    const auto version = launch(name, "--version");
+    EXPECT_EQ(version.status, 0) << name;
+    EXPECT_EQ(version.out,
+              std::string(name) + " " + testing::projectVersion() + "\n");
+    const auto help = launch(name, "--help");
+    EXPECT_EQ(help.status, 0) << name;
+    EXPECT_EQ(
+        help.out.rfind(std::string("usage: ") + name + " [--show-meter]", 0),
+        0u)
+        << help.out;
+    EXPECT_NE(help.out.find("  --show-meter  "), std::string::npos);
+    const std::string page =
+        std::string(name) == "kavrin-play" ? "kavrin" : name;
+    EXPECT_NE(help.out.find("man 6 " + page + "\n"), std::string::npos)
+        << help.out;
+    EXPECT_FALSE(fs::exists(gameDir())) << name;
+  }
+  EXPECT_EQ(testing::projectVersion().find_first_not_of("0123456789."),
+            std::string::npos);
+}
+
+TEST_F(Installed, WithoutASoundDeviceTheNoticeComesFirstAndAKeyStarts) {
+  standIn("tolvek");
+  const std::string reason = noDeviceReason();
+  const auto run = launch("tolvek", "", kNoDevice, "x");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(
+      run.out.rfind("No sound device could be opened:\n  " + reason + "\n", 0),
+      0u)
+      << run.out;
+  const std::string readme =
+      (prefix_.path() / "share" / "doc" / "kavrin" / "README.md").string();
+  for (const std::string& text :
+       {std::string("meters of tolvek are heard, not seen"),
+        "\"When nothing is heard\" in the README:\n  " + readme + "\n",
+        std::string("man 6 tolvek"),
+        std::string("start tolvek with --show-meter"),
+        std::string(
+            "\nPress q to leave, or any other key to start tolvek.\n")}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
+  // The README the notice names is there, with the section it names.
+  EXPECT_NE(readFile(readme).find("When nothing is heard"), std::string::npos);
+  // The program comes after the notice.
+  ASSERT_TRUE(run.out.ends_with("tolvek.\n" + started("tolvek"))) << run.out;
+}
+
+TEST_F(Installed, QAtTheNoticeEndsWithoutStartingTheProgram) {
+  standIn("kavrin");
+  for (const char* keys : {"q", "Q", ""}) {
+    const auto run = launch("kavrin", "", kNoDevice, keys);
+    EXPECT_EQ(run.status, 0) << keys;
+    EXPECT_NE(run.out.find("No sound device could be opened"),
+              std::string::npos);
+    EXPECT_EQ(run.out.find(started("kavrin")), std::string::npos)
+        << keys << "\n"
+        << run.out;
+  }
+}
+
+TEST_F(Installed, WithTheMeterOnTheNoticeSaysSo) {
+  standIn("murzel");
+  const auto run = launch("murzel", "--show-meter", kNoDevice, " ");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nThe meter you can see is on (--show-meter).\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("start murzel with --show-meter"), std::string::npos);
+  EXPECT_TRUE(run.out.ends_with(started("murzel", "1"))) << run.out;
+}
+
+TEST_F(Installed, WithARunningSoundServerNothingIsShown) {
+  standIn("kavrin");
+  environment(kDevice);
+  const auto run =
+      runShell("env -u ALSA_CONFIG_PATH -u KAVRIN_SHOW_METER HOME=" +
+               quoted(home_.path().string()) +
+               " XDG_DATA_HOME=" + quoted(data().string()) + " " +
+               quoted(repo().string() + "/tests/support/with-pipewire.sh") +
+               " " + quoted((bin() / "kavrin").string()));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, started("kavrin"));
+}
+
+// The launcher in a terminal: what it says before the start stays on the
+// screen until a key is pressed.
+class LauncherInATerminal : public Installed {
+ protected:
+  void SetUp() override {
+    if (!testing::Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+    Installed::SetUp();
+  }
+  // A pane of `columns` x `rows` whose shell starts the launcher `line`.
+  testing::Tmux& open(int columns, int rows, const std::string& line,
+                      const std::string& alsa = kDevice) {
+    pane_.emplace(columns, rows,
+                  environment(alsa) + "ENV=/dev/null PS1='$ ' /bin/dash");
+    EXPECT_TRUE(pane_->waitForRow(1, "$"));
+    pane_->sendText(quoted((bin() / "").string()) + line +
+                    "; echo exit-status=$?");
+    pane_->sendKeys({"Enter"});
+    return *pane_;
+  }
+  std::optional<testing::Tmux> pane_;
+};
+
+TEST_F(LauncherInATerminal, AFailedStartWaitsForAKey) {
+  standIn("kavrin", 1, "kavrin: the terminal is too small");
+  auto& pane = open(80, 25, "kavrin");
+  ASSERT_TRUE(pane.waitForText("\nPress any key to close.\n")) << pane.screen();
+  EXPECT_NE(pane.screen().find("\nkavrin: the terminal is too small\n"),
+            std::string::npos);
+  // Still waiting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(pane.screen().find("\nexit-status="), std::string::npos);
+  pane.sendKeys({"x"});
+  EXPECT_TRUE(pane.waitForText("\nexit-status=1\n")) << pane.screen();
+}
+
+TEST_F(LauncherInATerminal, AGoodEndDoesNotWait) {
+  standIn("kavrin");
+  auto& pane = open(80, 25, "kavrin");
+  EXPECT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("Press any key"), std::string::npos);
+}
+
+struct Room {
+  const char* name;
+  int columns;
+  int rows;
+  bool enough;
+};
+void PrintTo(const Room& row, std::ostream* out) { *out << row.name; }
+
+class MeterRoom : public LauncherInATerminal,
+                  public ::testing::WithParamInterface<Room> {};
+
+TEST_P(MeterRoom, TheLauncherSaysWhenTheMeterCannotBeDrawn) {
+  const Room& room = GetParam();
+  standIn("murzel");
+  auto& pane = open(room.columns, room.rows, "murzel --show-meter");
+  const std::string size = std::to_string(room.rows) + " rows and " +
+                           std::to_string(room.columns) + " columns";
+  if (room.enough) {
+    ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+    EXPECT_EQ(pane.screen().find("will not be drawn"), std::string::npos)
+        << pane.screen();
+    EXPECT_NE(pane.screen().find(started("murzel", "1")), std::string::npos);
+    return;
+  }
+  ASSERT_TRUE(pane.waitForText(
+      "\nor ten spare columns beside it (90 columns or more). This terminal "
+      "has\n"))
+      << pane.screen();
+  EXPECT_NE(pane.screen().find(size + ", so the meter will not be drawn"),
+            std::string::npos)
+      << pane.screen();
+  EXPECT_NE(pane.screen().find("Press q to leave, or any other key to start "
+                               "murzel."),
+            std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(pane.screen().find("\nexit-status="), std::string::npos);
+  pane.sendKeys({"Enter"});
+  ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+  EXPECT_NE(pane.screen().find(started("murzel", "1")), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, MeterRoom,
+    ::testing::Values(Room{"Exactly80x25", 80, 25, false},
+                      Room{"NineColumnsSpare", 89, 25, false},
+                      Room{"ARowSpare", 80, 26, true},
+                      Room{"TenColumnsSpare", 90, 25, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace golf

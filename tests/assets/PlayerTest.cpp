@@ -132,5 +132,35 @@ TEST_F(Player, PlaysToTheEndAndExitsZero) {
   }
 }
 
+TEST_F(Player, ProbeOnlyOpensTheDevice) {
+  // A device that takes anything: nothing is said, nothing is played.
+  const auto opened = play(kNames[0], "--probe", "null.conf");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.out, "");
+  EXPECT_EQ(opened.err, "");
+  // No device: the one line is ALSA's reason, for the launcher to show.
+  const auto none = play(kNames[0], "--probe", "silence.conf");
+  EXPECT_EQ(none.status, 3);
+  EXPECT_EQ(none.out,
+            "cannot open the audio device: No such file or directory\n");
+  EXPECT_EQ(none.err, "");
+}
+
+TEST_F(Player, ProbeFindsTheDeviceOfARunningSoundServer) {
+  // ALSA's default device goes to a PipeWire server: one of its own here,
+  // whose only device is a null sink.
+  const std::string withServer =
+      quoted(testing::sourceDir() + "/tests/support/with-pipewire.sh") + " ";
+  const auto run = runShell("env -u ALSA_CONFIG_PATH " + withServer +
+                            quoted(testing::binDir() + "/wplay") + " --probe");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+  // And a sample plays through it to its end.
+  const auto played = runShell(
+      "cd " + quoted(dir_.path().string()) + " && env -u ALSA_CONFIG_PATH " +
+      withServer + quoted(testing::binDir() + "/wplay") + " /q beep.wav");
+  EXPECT_EQ(played.status, 0) << played.err;
+}
+
 }  // namespace
 }  // namespace golf

@@ -247,7 +247,7 @@ TEST(CommandChildren, NulDiscardsOutputAndErrorsOfAForegroundChild) {
   EXPECT_EQ(shown.output, "SHOWN\n");
 }
 
-TEST(CommandChildren, CommandsAreFoundOnPathThenBesideTheGame) {
+TEST(CommandChildren, CommandsAreFoundBesideTheGameThenOnPath) {
   TempDir dir;
   fs::create_directory(dir.path() / "game");
   fs::create_directory(dir.path() / "path");
@@ -255,13 +255,15 @@ TEST(CommandChildren, CommandsAreFoundOnPathThenBesideTheGame) {
   fs::copy_file(probePath(), game);
   const std::string out = dir.file("found");
   writeScript(dir.file("game/golf-only-beside"), "echo beside >> " + out);
+  writeScript(dir.file("path/golf-only-on-path"), "echo on-path >> " + out);
   writeScript(dir.file("game/golf-both"), "echo both-beside >> " + out);
   writeScript(dir.file("path/golf-both"), "echo both-path >> " + out);
-  ProbeRun run =
-      runHeadless(game, {"run-bg", "golf-only-beside; golf-both > nul"},
-                  {"PATH=" + dir.file("path") + ":/usr/bin:/bin"});
+  ProbeRun run = runHeadless(
+      game, {"run-bg", "golf-only-beside; golf-only-on-path; golf-both > nul"},
+      {"PATH=" + dir.file("path") + ":/usr/bin:/bin"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(readText(out), "beside\nboth-path\n");
+  // The game's own programs win over any of the same name on PATH.
+  EXPECT_EQ(readText(out), "beside\non-path\nboth-beside\n");
 }
 
 TEST(CommandChildren, TheMissingInterpreterStopsTheProgramWithItsReport) {

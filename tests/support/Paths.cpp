@@ -18,4 +18,11 @@ std::string sourceDir() {
   return overridden("GOLF_SOURCE_DIR", GOLF_SOURCE_DIR);
 }
 
+std::string projectVersion() { return GOLF_VERSION; }
+
+std::string packageDir() {
+  return overridden("GOLF_PACKAGE_DIR",
+                    (sourceDir() + "/build-package").c_str());
+}
+
 }  // namespace golf::testing

@@ -9,5 +9,9 @@ namespace golf::testing {
 
 std::string binDir();     // the build's bin directory
 std::string sourceDir();  // the repository
+// The version the project declares, as the launcher and the package give it.
+std::string projectVersion();
+// Where ./package leaves the Debian package; GOLF_PACKAGE_DIR overrides it.
+std::string packageDir();
 
 }  // namespace golf::testing
