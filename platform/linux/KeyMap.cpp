@@ -3,7 +3,7 @@
 #include <curses.h>
 
 #include "core/Keys.h"
-#include "platform/linux/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace golf::keymap {
 
