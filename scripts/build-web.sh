@@ -11,7 +11,8 @@ font_dir=/usr/share/fonts/truetype/dejavu
 # Debian's Emscripten cannot link an optimised module without it.
 export NODE_PATH=/usr/share/nodejs
 
-emcmake cmake -S "$root/web" -B "$build" -DGOLF_WERROR=ON >/dev/null
+emcmake cmake -S "$root/web" -B "$build" -DGOLF_WERROR=ON >/dev/null \
+  2> >(grep -v "^configure: " >&2)
 cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
 
 rm -rf "$site"
