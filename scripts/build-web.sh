@@ -17,7 +17,8 @@ cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
 
 rm -rf "$site"
 mkdir -p "$site/fonts" "$site/samples"
-cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.css "$site/"
+cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
+  "$root"/web/site/*.css "$site/"
 cp "$build"/golf.js "$build"/golf.wasm "$site/"
 if [ -f "$build/bench.js" ]; then cp "$build"/bench.js "$build"/bench.wasm "$site/"; fi
 cp "$font_dir/DejaVuSansMono.ttf" "$site/fonts/"

@@ -30,10 +30,12 @@ class GolfHost {
     this.meterShown = false;
     this.meterTimers = [];
     this.running = false;
-    // A message task, unlike a timer's, starts a new timer nesting level:
-    // the next wait is not clamped to 4 ms.
     this.wakeChannel = new MessageChannel();
-    this.wakeChannel.port1.onmessage = () => this.wake();
+    this.wakeChannel.port1.onmessage = () => {
+      const arm = this.pendingArm;
+      this.pendingArm = null;
+      if (arm) arm();
+    };
     this.onEnded = null;
     this.toneLog = null;  // [{frequency, start, end}] on the audio clock, when asked
   }
@@ -132,11 +134,22 @@ class GolfHost {
     return new Promise((resolve) => {
       const waiter = { resolve, timer: 0 };
       this.waiter = waiter;
-      if (deadlineMs >= 0) {
+      if (deadlineMs < 0) return;
+      const arm = () => {
+        if (this.waiter !== waiter) return;
         const delay = Math.max(0, Math.ceil(deadlineMs - performance.now()));
         waiter.timer = setTimeout(() => {
-          if (this.waiter === waiter) this.wakeChannel.port2.postMessage(0);
+          if (this.waiter === waiter) this.wake();
         }, delay);
+      };
+      // A timer set from a timer's task is clamped to 4 ms once they nest
+      // deeply; a short wait is set from a message task instead, which
+      // starts the nesting anew.
+      if (deadlineMs - performance.now() < 4) {
+        this.pendingArm = arm;
+        this.wakeChannel.port2.postMessage(0);
+      } else {
+        arm();
       }
     });
   }

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { serve, launch, GamePage } from "./harness.mjs";
-import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "./audio.mjs";
+import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -1,6 +1,7 @@
-// What the browser tests share: the site served on a loopback port, Debian's
-// Chromium started headless, a page per program, its rows read as text, and
-// a tap on the audio output recording what was really rendered.
+// What the browser tests and the benchmark share: the site served on a
+// loopback port, Debian's Chromium started headless, a page per program, its
+// rows read as text, and a tap on the audio output recording what was really
+// rendered.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -60,29 +61,6 @@ export async function launch() {
   });
 }
 
-// The recorder: a plain-JS AudioWorklet between the page's output and the
-// speakers, posting every rendered block (the first channel).
-const recorderSource = `
-class Tap extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.recording = false;
-    this.port.onmessage = (event) => { this.recording = event.data; };
-  }
-  process(inputs, outputs) {
-    const input = inputs[0];
-    if (input.length > 0) {
-      for (let c = 0; c < outputs[0].length; ++c) outputs[0][c].set(input[Math.min(c, input.length - 1)]);
-      if (this.recording) this.port.postMessage({ frame: currentFrame, samples: input[0].slice() });
-    } else if (this.recording) {
-      this.port.postMessage({ frame: currentFrame, samples: new Float32Array(128) });
-    }
-    return true;
-  }
-}
-registerProcessor("tap", Tap);
-`;
-
 export class GamePage {
   constructor(page) {
     this.page = page;
@@ -104,17 +82,18 @@ export class GamePage {
   async start() {
     await this.page.keyboard.press("Space");
     await this.page.waitForFunction(() => golfHost.running);
-    await this.page.evaluate(async (source) => {
+    // The site's recorder (tap.js), a plain-JS AudioWorklet between the
+    // page's output and the speakers.
+    await this.page.evaluate(async () => {
       const ctx = golfHost.audio;
-      const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
-      await ctx.audioWorklet.addModule(url);
+      await ctx.audioWorklet.addModule("tap.js");
       const tap = new AudioWorkletNode(ctx, "tap", { outputChannelCount: [1] });
       golfHost.output.disconnect();
       golfHost.output.connect(tap).connect(ctx.destination);
       window.recorded = [];
       tap.port.onmessage = (event) => window.recorded.push(event.data);
       window.tap = tap;
-    }, recorderSource);
+    });
   }
 
   async record(on) {
