@@ -22,7 +22,8 @@ cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
 cp "$build"/golf.js "$build"/golf.wasm "$site/"
 if [ -f "$build/bench.js" ]; then cp "$build"/bench.js "$build"/bench.wasm "$site/"; fi
 cp "$font_dir/DejaVuSansMono.ttf" "$site/fonts/"
-cp /usr/share/doc/fonts-dejavu-core/copyright "$site/fonts/DejaVu-LICENSE.txt"
+licence=/usr/share/doc/fonts-dejavu-core/copyright
+if [ -f "$licence" ]; then cp "$licence" "$site/fonts/DejaVu-LICENSE.txt"; fi
 cp "$root"/assets/samples/*.wav "$site/samples/"
 cp "$root/assets/kavrin.txt" "$site/"
 # The page decodes every sample once, before the program starts.

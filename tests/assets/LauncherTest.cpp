@@ -143,7 +143,7 @@ TEST_F(GameDir, SaysWhichFileTheInstallationLacks) {
 TEST(Play, RefusesAnUnknownProgramBeforeBuildingAnything) {
   const auto run = runShell(quoted((repo() / "play").string()) + " golf");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "usage: ./play [kavrin|tolvek|murzel]\n");
+  EXPECT_EQ(run.err, "usage: ./play [kavrin|tolvek|murzel|web]\n");
 }
 
 // Installs the build into a fresh prefix, as a packager or user would.

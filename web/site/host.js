@@ -90,7 +90,7 @@ class GolfHost {
   // --- Keys and the button ---------------------------------------------------
   keyDown(event) {
     if (!this.running || !this.module) return;
-    if (event.isComposing || event.key === "Dead" || event.repeat && event.key === "F10") return;
+    if (event.isComposing || event.key === "Dead") return;
     const buffer = this.module._golf_key_buffer();
     this.module.stringToUTF8(event.key, buffer, 64);
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |

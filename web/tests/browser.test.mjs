@@ -262,3 +262,57 @@ test("keys: the PC keys the game reads, and the browser's own left alone", async
   });
   await context.close();
 });
+
+test("idle: a program waiting for a key runs no script, and a gamepad's button A stops the meter", async () => {
+  const context = await browser.newContext();
+  // A pad whose button A the test presses.
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+    const pad = { id: "test pad", index: 0, connected: true, buttons: [{ pressed: false, value: 0 }], axes: [] };
+    window.testPad = pad;
+    navigator.getGamepads = () => (window.padConnected ? [pad] : []);
+  });
+  const game = await GamePage.open(context, base, "murzel");
+  await game.start();
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  await sleep(500);
+
+  // At the key wait: no script in a second (the cursor blinks in CSS).
+  const cdp = await context.newCDPSession(game.page);
+  await cdp.send("Performance.enable");
+  const scriptSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "ScriptDuration").value;
+  const before = await scriptSeconds();
+  await sleep(1000);
+  const idleMs = (await scriptSeconds() - before) * 1000;
+  assert.ok(idleMs < 5, `${idleMs.toFixed(2)} ms of script in one idle second`);
+
+  // The pad is looked at once a frame while it is connected.
+  await game.page.evaluate(() => {
+    window.padConnected = true;
+    window.dispatchEvent(new Event("gamepadconnected"));
+  });
+  await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+  let struck = false;
+  for (let attempt = 0; attempt < 4 && !struck; ++attempt) {
+    if (attempt > 0) {
+      await expectAt(game, 14, 4, " Choose Your Club.");
+      await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+    }
+    await game.press("w");
+    await sleep(2300);
+    await game.page.evaluate(() => { window.testPad.buttons[0] = { pressed: true, value: 1 }; });
+    await sleep(100);
+    await game.page.evaluate(() => { window.testPad.buttons[0] = { pressed: false, value: 0 }; });
+    const end = Date.now() + 8000;
+    while (Date.now() < end && !struck) {
+      struck = (await game.row(5)).startsWith(" Press e to exit or any other key to continue");
+      if (!struck && (await game.row(14)).slice(3).startsWith(" Choose Your Club.") &&
+          !(await game.row(14)).includes("1 WOOD")) break;
+      await sleep(50);
+    }
+  }
+  assert.ok(struck, "the button stopped the meter and the ball was struck");
+  assert.match(await game.row(3), /^ Your shot went \d+ yards/);
+  await context.close();
+});
