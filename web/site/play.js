@@ -43,7 +43,7 @@
     probe.remove();
     const side = document.getElementById("side").getBoundingClientRect().width + 24;
     const byWidth = (window.innerWidth - side - 8) / (80 * cellWidth);
-    const byHeight = (window.innerHeight - 8) / (25 * 1.17);
+    const byHeight = (window.innerHeight - 8) / (25 * 1.16);
     screen.style.setProperty("--cell-font", `${Math.max(4, Math.min(byWidth, byHeight))}px`);
   };
   window.addEventListener("resize", fit);
