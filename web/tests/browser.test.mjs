@@ -316,3 +316,22 @@ test("idle: a program waiting for a key runs no script, and a gamepad's button A
   assert.match(await game.row(3), /^ Your shot went \d+ yards/);
   await context.close();
 });
+
+test("two tabs: the player chosen in tolvek serves murzel in the other tab", async () => {
+  const context = await browser.newContext();
+  const practice = await GamePage.open(context, base, "tolvek");
+  const range = await GamePage.open(context, base, "murzel");
+  // The player looks at one tab at a time.
+  await practice.page.bringToFront();
+  await practice.start();
+  await expectRow(practice, 12, " 3 = nusound");
+  await answer(practice, "3", 15, 1, " Press y to use this sound player");
+  await answer(practice, "y", 4, 1, " or enter 0 for a random placement");
+  // The range starts after the choice: it finds it and asks nothing.
+  await range.page.bringToFront();
+  await range.start();
+  await expectAt(range, 14, 4, " Choose Your Club.");
+  assert.equal((await range.row(8)).trim(), "");
+  assert.equal(await range.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "nusound /v:10\r\n");
+  await context.close();
+});
