@@ -203,17 +203,29 @@ class GolfHost {
     let start = this.toAudio(startMs, chain.offset);
     let end = this.toAudio(endsAtMs, chain.offset);
     start = Math.max(start, chain.end, ctx.currentTime + 0.002);
+    // Back to back with the tone before (the two ends computed apart can
+    // differ by a rounding).
+    if (Math.abs(start - chain.end) < 1e-4) start = chain.end;
     if (end < start) end = start;
     if (this.toneLog) this.toneLog.push({ frequency, start, end });
     if (frequency > 0 && end > start) {
       const gain = chain.gain.gain;
-      const rampIn = Math.min(edgeSeconds, (end - start) / 2);
+      const ramp = Math.min(edgeSeconds, (end - start) / 2);
       chain.oscillator.frequency.setValueAtTime(frequency, start);
-      gain.setValueAtTime(0, start);
-      gain.linearRampToValueAtTime(toneLevel, start + rampIn);
-      gain.setValueAtTime(toneLevel, end - rampIn);
+      if (chain.sounding && start === chain.end) {
+        // Straight after a sounding tone: the wave goes on at the new
+        // frequency, without falling silent in between.
+        gain.cancelScheduledValues(chain.fallFrom);
+        gain.setValueAtTime(toneLevel, chain.fallFrom);
+      } else {
+        gain.setValueAtTime(0, start);
+        gain.linearRampToValueAtTime(toneLevel, start + ramp);
+      }
+      gain.setValueAtTime(toneLevel, end - ramp);
       gain.linearRampToValueAtTime(0, end);
+      chain.fallFrom = end - ramp;
     }
+    chain.sounding = frequency > 0 && end > start;
     chain.end = end;
     chain.oscillator.stop(end + 0.5);
   }
@@ -229,7 +241,7 @@ class GolfHost {
     gain.gain.value = 0;
     oscillator.connect(gain).connect(this.output);
     const offset = this.currentOffset();
-    const chain = { oscillator, gain, offset, end: 0 };
+    const chain = { oscillator, gain, offset, end: 0, sounding: false, fallFrom: 0 };
     oscillator.start(ctx.currentTime);
     oscillator.onended = () => {
       oscillator.disconnect();
@@ -274,7 +286,10 @@ class GolfHost {
       const start = Math.max(this.toAudio(performance.now(), offset),
                              this.chain ? this.chain.end : 0,
                              this.audio.currentTime + 0.002);
-      if (this.chain) this.chain.end = start + buffer.duration;
+      if (this.chain) {
+        this.chain.end = start + buffer.duration;
+        this.chain.sounding = false;
+      }
       source.onended = () => {
         source.disconnect();
         resolve(true);

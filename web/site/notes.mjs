@@ -40,7 +40,20 @@ function measure(samples, rate, start, end) {
   if (rising.length >= 2) {
     frequency = ((rising.length - 1) * rate) / (rising[rising.length - 1] - rising[0]);
   }
+  // The steadiness: the lowest peak of any 0.3 ms inside the note (its edges
+  // left out) against the note's peak; a dip or a break shows as a low one.
+  const window = Math.max(1, Math.round(0.0003 * rate));
+  const edge = Math.round(0.0006 * rate);
+  let peak = 0;
+  for (let i = start; i < end; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+  let lowest = peak;
+  for (let w = start + edge; w + window <= end - edge; w += window) {
+    let high = 0;
+    for (let i = w; i < w + window; ++i) high = Math.max(high, Math.abs(samples[i]));
+    lowest = Math.min(lowest, high);
+  }
   return {
+    steadiness: peak > 0 ? lowest / peak : 0,
     startMs: (start * 1000) / rate,
     lengthMs: ((end - start) * 1000) / rate,
     frequency,

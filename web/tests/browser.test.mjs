@@ -153,11 +153,19 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   assert.deepEqual(await game.page.evaluate(() => golfHost.toneLog.length), 0);
   // Enter: back as after the shell's exit; its notice stays on the screen
   // and the club prompt waits again.
+  await game.record(true);
   await game.press("Enter");
   await game.page.waitForFunction(() => golfHost.toneLog.length >= 4, null, { timeout: 5000 });
   assert.deepEqual(await game.page.evaluate(() => golfHost.toneLog.map((t) => t.frequency)),
     [333, 444, 555, 666]);
-  await sleep(600);
+  await sleep(700);
+  await game.record(false);
+  // Back to back, each tone replaced by the next: one unbroken sound of
+  // four tones of 66 counts, at their four pitches.
+  const returnNotes = findNotes(await game.recording());
+  assert.equal(returnNotes.length, 1, JSON.stringify(returnNotes));
+  assert.ok(Math.abs(returnNotes[0].lengthMs - 4 * 66 * countMs) < 0.5, `${returnNotes[0].lengthMs} ms`);
+  assert.ok(returnNotes[0].steadiness > 0.7, `the sound dips to ${returnNotes[0].steadiness} of its peak`);
   assert.equal((await game.row(25)).trim(), "");
   await expectRow(game, 3, " There is no command shell in this browser version.");
   assert.equal((await game.row(1)).trimEnd(), " O K shelling to dos");
