@@ -245,6 +245,38 @@ test("murzel: a drive with the 1 wood is reported in yards", async () => {
   assert.ok(Number(yards[1]) <= 311, shot);
   await game.press("e");
   assert.match(await ended(game), /murzel has ended/);
+
+  // Enter starts it again, from its greeting.
+  await game.press("Enter");
+  await game.page.waitForFunction(() => golfHost.running, null, { timeout: 10000 });
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  assert.equal(await game.page.isHidden("#overlay"), true);
+  await context.close();
+});
+
+test("the visible meter: shown beside the screen when asked, each note when it is heard", async () => {
+  const context = await browser.newContext();
+  const game = await GamePage.open(context, base, "murzel");
+  await game.start();
+  const meterState = () => game.page.evaluate(() => ({
+    hidden: document.getElementById("meter").hidden,
+    label: document.getElementById("meter-label").textContent,
+  }));
+  // Off (as it starts): nothing is shown.
+  await game.page.evaluate(() => golfHost.meterNote(0, 40, performance.now()));
+  assert.equal((await meterState()).hidden, true);
+
+  await game.page.click("#show-meter");
+  await game.page.evaluate(() => {
+    const now = performance.now();
+    golfHost.meterNote(0, 30, now);
+    golfHost.meterNote(0, 31, now + 300);
+  });
+  assert.deepEqual(await meterState(), { hidden: false, label: "30" });
+  await sleep(450);
+  assert.deepEqual(await meterState(), { hidden: false, label: "31" });
+  await game.page.evaluate(() => golfHost.meterStopped());
+  assert.equal((await meterState()).hidden, true);
   await context.close();
 });
 
