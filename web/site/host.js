@@ -28,7 +28,7 @@ class GolfHost {
     this.samples = new Map();
     this.served = new Map();
     this.meterShown = false;
-    this.meterTimers = [];
+    this.meterTimers = new Set();
     this.running = false;
     this.wakeChannel = new MessageChannel();
     this.wakeChannel.port1.onmessage = () => {
@@ -309,14 +309,20 @@ class GolfHost {
       this.meterLabel.textContent = String(note);
     };
     const delay = audibleAtMs - performance.now();
-    if (delay <= 0) show();
-    else this.meterTimers.push(setTimeout(show, delay));
-    if (this.meterTimers.length > 64) this.meterTimers.splice(0, 32);
+    if (delay <= 0) {
+      show();
+      return;
+    }
+    const timer = setTimeout(() => {
+      this.meterTimers.delete(timer);
+      show();
+    }, delay);
+    this.meterTimers.add(timer);
   }
 
   meterStopped() {
     for (const timer of this.meterTimers) clearTimeout(timer);
-    this.meterTimers = [];
+    this.meterTimers.clear();
     if (this.meterElement) this.meterElement.hidden = true;
   }
 
