@@ -42,6 +42,11 @@ function judge(startsMs, steps) {
   return { measuredCounts: measured / countMs, ideal, deviation: measured / countMs - ideal, worst, off };
 }
 
+// The load: busy `busy` ms of every `every` ms (bench.html?busy=8&every=20).
+const query = new URLSearchParams(location.search);
+const busyMs = Number(query.get("busy") || 8);
+const everyMs = Number(query.get("every") || 20);
+
 const results = [];
 let load = 0;
 let current = null;
@@ -54,9 +59,9 @@ window.golfBench = {
       window.tap.port.postMessage(true);
       if (loaded) {
         load = setInterval(() => {
-          const until = performance.now() + 8;
+          const until = performance.now() + busyMs;
           while (performance.now() < until) { /* the load */ }
-        }, 20);
+        }, everyMs);
       }
       current = { which, loaded };
       return;
@@ -74,7 +79,7 @@ window.golfBench = {
 function measure({ which, loaded }, log, blocks) {
   const sweep = sweeps[which];
   const steps = sweep.notes.map((n) => stepCounts(n, sweep.length));
-  const title = `${sweep.name}${loaded ? ", main thread loaded" : ""} (${sweep.notes.length} steps)`;
+  const title = `${sweep.name}${loaded ? `, main thread busy ${busyMs} ms of every ${everyMs}` : ""} (${sweep.notes.length} steps)`;
   print(title);
   const result = { sweep: sweep.name, loaded };
   if (log.length !== sweep.notes.length) {
