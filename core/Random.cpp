@@ -1,6 +1,5 @@
 #include "core/Random.h"
 
-#include <bit>
 #include <cstring>
 
 #include "platform/Platform.h"
@@ -9,7 +8,9 @@ namespace golf {
 
 void Random::seedFromClock(const Platform& platform) {
   const double seconds = platform.secondsSinceMidnight();
-  const auto bits = std::bit_cast<std::uint64_t>(seconds);
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof seconds);
+  std::memcpy(&bits, &seconds, sizeof bits);
   std::seed_seq seed{static_cast<std::uint32_t>(bits),
                      static_cast<std::uint32_t>(bits >> 32)};
   engine_.seed(seed);

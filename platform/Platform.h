@@ -2,8 +2,8 @@
 // machine: the 80x25 cell screen, the keyboard, the joystick button, the
 // speaker, the clock, the command interpreter and the working directory's
 // files. Nothing above this layer makes a system call or talks to the
-// terminal; the Linux backend and the fake used by tests are its only two
-// implementations.
+// terminal; the Linux and browser backends and the fake used by tests are
+// its implementations.
 #pragma once
 
 #include <chrono>

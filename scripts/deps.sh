@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are there (`deps.sh play`),
-# the build and the Debian package (`deps.sh package`), or all that and the
-# tests (`deps.sh test`, the default). As root it installs what is missing;
-# otherwise it names the packages and stops.
+# the build and the Debian package (`deps.sh package`), the browser build
+# alone (`deps.sh web`), or all that and the tests (`deps.sh test`, the
+# default). As root it installs what is missing; otherwise it names the
+# packages and stops.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
   libvterm-dev)
+# The browser build and its tests in headless Chromium. A node and npm of
+# another origin on PATH serve as well as Debian's.
+web_packages=(emscripten chromium fonts-dejavu-core python3)
+command -v node >/dev/null || web_packages+=(nodejs)
+command -v npm >/dev/null || web_packages+=(npm)
 case "${1:-test}" in
   play) ;;
   package) packages+=(dpkg-dev file) ;;
+  web) packages=(cmake make "${web_packages[@]}") ;;
   test)
     # PipeWire: a private audio server for the tests of a late audio output
     # and of the sound check.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
-      lintian pipewire pipewire-alsa wireplumber dbus dbus-daemon)
+      lintian pipewire pipewire-alsa wireplumber dbus dbus-daemon
+      "${web_packages[@]}")
     ;;
   *)
-    echo "usage: deps.sh [play|package|test]" >&2
+    echo "usage: deps.sh [play|package|web|test]" >&2
     exit 2
     ;;
 esac

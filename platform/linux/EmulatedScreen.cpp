@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/linux/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace golf {
 namespace {

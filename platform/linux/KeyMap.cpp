@@ -2,8 +2,8 @@
 
 #include <curses.h>
 
+#include "platform/Cp437.h"
 #include "platform/KeyCodes.h"
-#include "platform/linux/Cp437.h"
 
 namespace golf::keymap {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/linux/Cp437.h"
+#include "platform/Cp437.h"
 #include "platform/linux/KeyMap.h"
 #include "platform/linux/SignalGuard.h"
 

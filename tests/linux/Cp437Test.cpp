@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <set>
 
-#include "platform/linux/Cp437.h"
+#include "platform/Cp437.h"
 
 namespace golf {
 namespace {

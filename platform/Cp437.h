@@ -1,5 +1,5 @@
-// The IBM PC character set as Unicode: how a cell's character is drawn on a
-// UTF-8 terminal, and which character a typed Unicode letter stands for.
+// The IBM PC character set as Unicode: how a cell's character is drawn (on a
+// UTF-8 terminal or in a page), and which character a typed letter stands for.
 #pragma once
 
 #include <cstdint>

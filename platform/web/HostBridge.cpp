@@ -1,0 +1,99 @@
+// Each call goes to the page's `golfHost` object, which owns the screen,
+// the keyboard, the audio context and the storage.
+#include "platform/web/HostBridge.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, golf_host_draw_row, (int row, const std::uint16_t* text, const std::uint8_t* attributes), {
+  golfHost.drawRow(row, HEAPU16.subarray(text >> 1, (text >> 1) + 80),
+                   HEAPU8.subarray(attributes, attributes + 80));
+});
+
+EM_JS(void, golf_host_cursor, (int row, int column, int visible), {
+  golfHost.placeCursor(row, column, visible !== 0);
+});
+
+EM_ASYNC_JS(void, golf_host_wait_async, (double deadlineMs), {
+  await golfHost.waitForKey(deadlineMs);
+});
+
+EM_JS(int, golf_host_button_latch, (), {
+  return golfHost.takeButtonLatch() ? 1 : 0;
+});
+
+EM_JS(double, golf_host_now, (), { return performance.now(); });
+
+EM_JS(double, golf_host_seconds_since_midnight, (), {
+  const now = new Date();
+  return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
+         now.getMilliseconds() / 1000;
+});
+
+EM_JS(int, golf_host_today, (), {
+  const now = new Date();
+  return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
+});
+
+EM_JS(void, golf_host_tone, (int frequencyHz, int counts, double endsAtMs), {
+  golfHost.tone(frequencyHz, endsAtMs, counts);
+});
+
+EM_JS(double, golf_host_audible_time, (double playedMs), {
+  return golfHost.audibleTime(playedMs);
+});
+
+EM_JS(void, golf_host_meter_note, (int ladder, int note, double audibleAtMs), {
+  golfHost.meterNote(ladder, note, audibleAtMs);
+});
+
+EM_JS(void, golf_host_meter_stopped, (), { golfHost.meterStopped(); });
+
+EM_JS(void, golf_host_sample_playing, (const char* name), {
+  golfHost.samplePlaying(UTF8ToString(name));
+});
+
+EM_ASYNC_JS(int, golf_host_play_sample_async, (const char* name), {
+  return (await golfHost.playSample(UTF8ToString(name))) ? 1 : 0;
+});
+
+EM_JS(int, golf_host_file_size, (const char* name), {
+  const content = golfHost.readFile(UTF8ToString(name));
+  return content === null ? -1 : content.length;
+});
+
+EM_JS(void, golf_host_file_read, (const char* name, char* out), {
+  const content = golfHost.readFile(UTF8ToString(name));
+  for (let i = 0; i < content.length; ++i) HEAPU8[out + i] = content.charCodeAt(i);
+});
+
+EM_JS(int, golf_host_file_write, (const char* name, const char* data, int length, char* error, int errorSize), {
+  let content = "";
+  for (let i = 0; i < length; i += 4096) {
+    content += String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(length, i + 4096)));
+  }
+  const failure = golfHost.writeFile(UTF8ToString(name), content);
+  if (failure === null) return 1;
+  stringToUTF8(failure, error, errorSize);
+  return 0;
+});
+
+EM_JS(int, golf_host_file_rename, (const char* from, const char* to, char* error, int errorSize), {
+  const failure = golfHost.renameFile(UTF8ToString(from), UTF8ToString(to));
+  if (failure === null) return 1;
+  stringToUTF8(failure, error, errorSize);
+  return 0;
+});
+
+EM_JS(void, golf_host_program_ended, (int failed, const char* message), {
+  golfHost.programEnded(failed !== 0, UTF8ToString(message));
+});
+// clang-format on
+
+// An asynchronous call is imported under a name of its own; these give the
+// other files a plain C function to call.
+void golf_host_wait(double deadlineMs) { golf_host_wait_async(deadlineMs); }
+
+int golf_host_play_sample(const char* name) {
+  return golf_host_play_sample_async(name);
+}

@@ -1,0 +1,44 @@
+// The page's side of the browser backend (web/site/host.js), as C calls:
+// the cell rows, the cursor, the key wait, the Web Audio tones and samples,
+// the clocks and the stored files. Times are milliseconds on the page's
+// performance.now() clock.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+void golf_host_draw_row(int row, const std::uint16_t* text,
+                        const std::uint8_t* attributes);
+void golf_host_cursor(int row, int column, int visible);
+
+// Resolves when a key or the button arrives or at `deadlineMs` (negative:
+// no deadline). Suspends the program (Asyncify) meanwhile.
+void golf_host_wait(double deadlineMs);
+int golf_host_button_latch();
+
+double golf_host_now();
+double golf_host_seconds_since_midnight();
+int golf_host_today();  // year * 10000 + month * 100 + day
+
+// The tone sounds for its last `counts` counts before `endsAtMs`.
+void golf_host_tone(int frequencyHz, int counts, double endsAtMs);
+double golf_host_audible_time(double playedMs);
+void golf_host_meter_note(int ladder, int note, double audibleAtMs);
+void golf_host_meter_stopped();
+void golf_host_sample_playing(const char* name);
+// Plays a decoded sample and resolves at its end; 0 when there is no such
+// sample.
+int golf_host_play_sample(const char* name);
+
+// -1 when there is no such file.
+int golf_host_file_size(const char* name);
+void golf_host_file_read(const char* name, char* out);
+// 1 when written; else `error` (`errorSize` bytes) says why.
+int golf_host_file_write(const char* name, const char* data, int length,
+                         char* error, int errorSize);
+int golf_host_file_rename(const char* from, const char* to, char* error,
+                          int errorSize);
+
+void golf_host_program_ended(int failed, const char* message);
+}

@@ -1,0 +1,71 @@
+// The browser backend: the cells drawn as rows of text in the page, keys
+// from keydown, tones and samples through Web Audio, the page's clock, and
+// the files kept in the browser's storage. Blocking steps suspend the
+// program and hand the browser its event loop back.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace golf {
+
+class WebPlatform : public Platform {
+ public:
+  WebPlatform();
+
+  // A keydown the page has mapped; queued until the program reads it.
+  void keyArrived(std::string text, TimePoint arrivedAt);
+  // Brings the page's rows and cursor up to date with the cells.
+  void flush();
+
+  void putCell(int row, int column, Cell cell) override;
+  Cell cellAt(int row, int column) const override;
+  void scrollUp(std::uint8_t attribute) override;
+  void placeCursor(int row, int column) override;
+  void showCursor(bool visible) override;
+  std::optional<CursorPosition> visibleCursor() const override;
+
+  std::optional<KeyEvent> pollKey() override;
+  void waitForKey(std::optional<TimePoint> deadline) override;
+  bool buttonLatch() override;
+
+  void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
+  TimePoint audibleTime(TimePoint played) const override;
+
+  void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
+  void meterStopped() override;
+  void samplePlaying(const std::string& name) override;
+
+  TimePoint now() const override;
+  double secondsSinceMidnight() const override;
+  CalendarDate today() const override;
+
+  void runCommand(const std::string& line, CommandMode mode) override;
+  std::string currentDirectory() const override;
+  bool changeDirectory(const std::string& path) override;
+
+  std::optional<std::string> readFile(const std::string& name) override;
+  void writeFile(const std::string& name, const std::string& content) override;
+  void renameFile(const std::string& from, const std::string& to) override;
+
+ private:
+  Cell& at(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * screenColumns + column -
+                                           1)];
+  }
+  void fill(std::uint8_t attribute);
+  void writeShellNotice();
+
+  std::array<Cell, screenRows * screenColumns> cells_{};
+  std::array<bool, screenRows> dirty_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+  bool cursorDirty_ = true;
+  std::deque<KeyEvent> keys_;
+};
+
+}  // namespace golf

@@ -1,0 +1,143 @@
+// Runs the benchmark module and measures each sweep it plays.
+import { findNotes, noteCounts, countMs } from "./notes.mjs";
+
+const out = document.getElementById("out");
+const print = (line) => {
+  out.textContent += `${line}\n`;
+  console.log(line);
+};
+
+function upAndDown(from, to) {
+  const notes = [];
+  for (let n = from; n <= to; ++n) notes.push(n);
+  for (let n = to - 1; n >= from; --n) notes.push(n);
+  return notes;
+}
+
+const sweeps = [
+  { name: "swing meter sweep, l64n 25..75..25", notes: upAndDown(25, 75), length: 64 },
+  { name: "putt meter sweep, l32n 0..80..0", notes: upAndDown(0, 80), length: 32 },
+];
+
+function stepCounts(note, length) {
+  const { sound, gap } = noteCounts(length);
+  if (note === 0) {
+    const units = Math.floor(96000 / (120 * length));
+    return units + Math.floor(units / 2);
+  }
+  return sound + gap;
+}
+
+// Deviation of a run of start times (ms) from the ideal steps.
+function judge(startsMs, steps) {
+  let worst = 0;
+  let off = 0;
+  for (let i = 0; i + 1 < startsMs.length; ++i) {
+    const d = Math.abs(startsMs[i + 1] - startsMs[i] - steps[i] * countMs);
+    worst = Math.max(worst, d);
+    if (d > 0.5) ++off;
+  }
+  const ideal = steps.reduce((a, b) => a + b, 0);
+  const measured = startsMs[startsMs.length - 1] - startsMs[0] + steps[steps.length - 1] * countMs;
+  return { measuredCounts: measured / countMs, ideal, deviation: measured / countMs - ideal, worst, off };
+}
+
+// The load: busy `busy` ms of every `every` ms (bench.html?busy=8&every=20).
+const query = new URLSearchParams(location.search);
+const busyMs = Number(query.get("busy") || 8);
+const everyMs = Number(query.get("every") || 20);
+
+const results = [];
+let load = 0;
+let current = null;
+
+window.golfBench = {
+  mark(which, loaded, begin) {
+    if (begin) {
+      golfHost.toneLog = [];
+      window.recorded = [];
+      window.tap.port.postMessage(true);
+      if (loaded) {
+        load = setInterval(() => {
+          const until = performance.now() + busyMs;
+          while (performance.now() < until) { /* the load */ }
+        }, everyMs);
+      }
+      current = { which, loaded };
+      return;
+    }
+    window.tap.port.postMessage(false);
+    clearInterval(load);
+    // The last blocks posted by the worklet may still be on their way.
+    const log = golfHost.toneLog;
+    golfHost.toneLog = null;
+    const done = current;
+    setTimeout(() => measure(done, log, window.recorded), 200);
+  },
+};
+
+function measure({ which, loaded }, log, blocks) {
+  const sweep = sweeps[which];
+  const steps = sweep.notes.map((n) => stepCounts(n, sweep.length));
+  const title = `${sweep.name}${loaded ? `, main thread busy ${busyMs} ms of every ${everyMs}` : ""} (${sweep.notes.length} steps)`;
+  print(title);
+  const result = { sweep: sweep.name, loaded };
+  if (log.length !== sweep.notes.length) {
+    print(`  audio clock: ${log.length} tones scheduled for ${sweep.notes.length} notes`);
+    result.audioClock = null;
+  } else {
+    const a = judge(log.map((t) => t.start * 1000), steps);
+    result.audioClock = a;
+    print(`  audio clock: ${a.measuredCounts.toFixed(2)} counts, ideal ${a.ideal}; deviation ${a.deviation >= 0 ? "+" : ""}${a.deviation.toFixed(3)} counts; worst step ${a.worst.toFixed(3)} ms; steps off by more than 0.5 ms: ${a.off}`);
+  }
+  const rate = golfHost.audio.sampleRate;
+  const samples = new Float32Array(blocks.length * 128);
+  blocks.forEach((block, i) => samples.set(block.samples, i * 128));
+  const notes = findNotes({ rate, samples });
+  const sounding = sweep.notes.map((n, i) => ({ n, i })).filter(({ n }) => n !== 0);
+  if (notes.length !== sounding.length) {
+    print(`  rendered: ${notes.length} notes heard for ${sounding.length} sounding notes`);
+    result.rendered = null;
+  } else {
+    // Steps between sounding notes: a rest between them adds its own.
+    const renderedSteps = sounding.map(({ i }, k) => {
+      if (k + 1 >= sounding.length) return steps[i];
+      let total = 0;
+      for (let j = i; j < sounding[k + 1].i; ++j) total += steps[j];
+      return total;
+    });
+    const r = judge(notes.map((n) => n.startMs), renderedSteps);
+    result.rendered = r;
+    print(`  rendered:    ${r.measuredCounts.toFixed(2)} counts, ideal ${r.ideal}; deviation ${r.deviation >= 0 ? "+" : ""}${r.deviation.toFixed(3)} counts; worst step ${r.worst.toFixed(3)} ms; steps off by more than 0.5 ms: ${r.off}`);
+  }
+  results.push(result);
+}
+
+async function run() {
+  document.getElementById("run").disabled = true;
+  out.textContent = "";
+  await golfHost.startAudio();
+  const ctx = golfHost.audio;
+  await ctx.audioWorklet.addModule("tap.js");
+  const tap = new AudioWorkletNode(ctx, "tap", { outputChannelCount: [1] });
+  golfHost.output.disconnect();
+  golfHost.output.connect(tap).connect(ctx.destination);
+  window.tap = tap;
+  window.recorded = [];
+  tap.port.onmessage = (event) => window.recorded.push(event.data);
+  print(`audio: ${ctx.sampleRate} Hz, base latency ${(ctx.baseLatency * 1000).toFixed(1)} ms, output latency ${((ctx.outputLatency || 0) * 1000).toFixed(1)} ms`);
+  golfHost.onEnded = (failed, message) => {
+    setTimeout(() => {
+      if (failed) print(`the benchmark stopped: ${message}`);
+      const worst = Math.max(...results.map((r) => Math.max(
+        r.audioClock ? Math.abs(r.audioClock.deviation) : Infinity,
+        r.rendered ? Math.abs(r.rendered.deviation) : Infinity)));
+      print(`worst sweep deviation: ${worst.toFixed(3)} counts`);
+      window.benchResults = results;
+    }, 400);
+  };
+  await golfHost.run("bench");
+}
+
+document.getElementById("run").addEventListener("click", run);
+if (new URLSearchParams(location.search).has("auto")) run();

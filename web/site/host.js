@@ -1,0 +1,401 @@
+// The page's half of the browser backend: the 80x25 rows, the keyboard and
+// the gamepad button, the Web Audio tones and samples, the stored files and
+// the start and end of a program. The module (golf.js) calls `golfHost`.
+"use strict";
+
+// How far ahead of the clock a tone is put on the audio clock: a page's
+// timers wake late (clamping, garbage collection, layout), and a late
+// wake-up must neither shorten nor move a note.
+const schedulingLeadSeconds = 0.05;
+// The level of a square wave: loud enough, not harsh.
+const toneLevel = 0.12;
+// Each edge of a tone is ramped over this long, so that it does not click.
+const edgeSeconds = 0.0005;
+const storagePrefix = "kavrin:";
+
+class GolfHost {
+  constructor() {
+    this.module = null;
+    this.rows = [];
+    this.cursor = null;
+    this.waiter = null;
+    this.buttonLatched = false;
+    this.padsConnected = 0;
+    this.padWasPressed = false;
+    this.audio = null;
+    this.output = null;
+    this.chain = null;
+    this.samples = new Map();
+    this.served = new Map();
+    this.meterShown = false;
+    this.meterTimers = new Set();
+    this.running = false;
+    this.wakeChannel = new MessageChannel();
+    this.wakeChannel.port1.onmessage = () => {
+      const arm = this.pendingArm;
+      this.pendingArm = null;
+      if (arm) arm();
+    };
+    this.onEnded = null;
+    this.toneLog = null;  // [{frequency, start, end}] on the audio clock, when asked
+  }
+
+  // --- Screen -------------------------------------------------------------
+  attachScreen(screen) {
+    this.screen = screen;
+    screen.textContent = "";
+    this.rows = [];
+    for (let r = 0; r < 25; ++r) {
+      const row = document.createElement("div");
+      row.className = "row";
+      row.textContent = " ".repeat(80);
+      screen.appendChild(row);
+      this.rows.push(row);
+    }
+    this.cursor = document.createElement("div");
+    this.cursor.className = "cursor";
+    this.cursor.setAttribute("aria-hidden", "true");
+    screen.appendChild(this.cursor);
+  }
+
+  drawRow(row, text, attributes) {
+    const element = this.rows[row - 1];
+    if (!element) return;
+    const fragment = document.createDocumentFragment();
+    let start = 0;
+    for (let i = 1; i <= 80; ++i) {
+      if (i < 80 && attributes[i] === attributes[start]) continue;
+      const span = document.createElement("span");
+      const a = attributes[start];
+      span.className = `f${a & 15} b${(a >> 4) & 7}${a & 128 ? " k" : ""}`;
+      span.textContent = String.fromCharCode.apply(null, text.subarray(start, i));
+      fragment.appendChild(span);
+      start = i;
+    }
+    element.replaceChildren(fragment);
+  }
+
+  placeCursor(row, column, visible) {
+    if (!this.cursor) return;
+    this.cursor.style.setProperty("--row", row - 1);
+    this.cursor.style.setProperty("--column", column - 1);
+    this.cursor.hidden = !visible;
+  }
+
+  // The rows as text, for tests and for copying.
+  rowText(row) {
+    return this.rows[row - 1] ? this.rows[row - 1].textContent : "";
+  }
+
+  // --- Keys and the button ---------------------------------------------------
+  keyDown(event) {
+    if (!this.running || !this.module) return;
+    if (event.isComposing || event.key === "Dead") return;
+    const buffer = this.module._golf_key_buffer();
+    this.module.stringToUTF8(event.key, buffer, 64);
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+                      (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+    if (this.module._golf_key_down(modifiers, event.timeStamp)) {
+      event.preventDefault();
+      this.wake();
+    }
+  }
+
+  takeButtonLatch() {
+    const latched = this.buttonLatched;
+    this.buttonLatched = false;
+    return latched;
+  }
+
+  // The Gamepad API has no button events: the pads are looked at once a
+  // frame, and only while one is connected.
+  gamepadsChanged() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    this.padsConnected = Array.from(pads).filter((pad) => pad).length;
+    if (this.padsConnected > 0 && !this.padFrame) {
+      const look = () => {
+        this.padFrame = 0;
+        let pressed = false;
+        for (const pad of navigator.getGamepads()) {
+          if (pad && pad.buttons.length > 0 && pad.buttons[0].pressed) pressed = true;
+        }
+        if (pressed && !this.padWasPressed) {
+          this.buttonLatched = true;
+          this.wake();
+        }
+        this.padWasPressed = pressed;
+        if (this.padsConnected > 0) this.padFrame = requestAnimationFrame(look);
+      };
+      this.padFrame = requestAnimationFrame(look);
+    }
+  }
+
+  waitForKey(deadlineMs) {
+    return new Promise((resolve) => {
+      const waiter = { resolve, timer: 0 };
+      this.waiter = waiter;
+      if (deadlineMs < 0) return;
+      const arm = () => {
+        if (this.waiter !== waiter) return;
+        const delay = Math.max(0, Math.ceil(deadlineMs - performance.now()));
+        waiter.timer = setTimeout(() => {
+          if (this.waiter === waiter) this.wake();
+        }, delay);
+      };
+      // A timer set from a timer's task is clamped to 4 ms once they nest
+      // deeply; a short wait is set from a message task instead, which
+      // starts the nesting anew.
+      if (deadlineMs - performance.now() < 4) {
+        this.pendingArm = arm;
+        this.wakeChannel.port2.postMessage(0);
+      } else {
+        arm();
+      }
+    });
+  }
+
+  wake() {
+    const waiter = this.waiter;
+    if (!waiter) return;
+    this.waiter = null;
+    clearTimeout(waiter.timer);
+    waiter.resolve();
+  }
+
+  // --- Audio --------------------------------------------------------------
+  // Made on the page's first gesture, as the browser asks.
+  startAudio() {
+    if (!this.audio) {
+      this.audio = new AudioContext({ latencyHint: "interactive" });
+      this.output = this.audio.createGain();
+      this.output.connect(this.audio.destination);
+    }
+    return this.audio.resume();
+  }
+
+  // Audio time = page time (s) + offset. The offset comes from the output
+  // timestamp (which already describes the sample now at the output) and is
+  // kept for a whole run of tones, so that their lengths are exact on the
+  // audio clock and a sweep does not drift.
+  currentOffset() {
+    const ctx = this.audio;
+    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+    const nowSeconds = performance.now() / 1000;
+    let offset;
+    if (stamp && stamp.performanceTime > 0 && stamp.contextTime > 0) {
+      offset = stamp.contextTime - stamp.performanceTime / 1000;
+    } else {
+      offset = ctx.currentTime - nowSeconds;
+    }
+    // What is scheduled must still lie ahead of the rendering.
+    const earliest = ctx.currentTime + 0.005 - schedulingLeadSeconds - nowSeconds;
+    return Math.max(offset, earliest);
+  }
+
+  toAudio(ms, offset) { return ms / 1000 + offset + schedulingLeadSeconds; }
+
+  tone(frequency, endsAtMs, counts) {
+    const ctx = this.audio;
+    if (!ctx) return;
+    const chain = this.liveChain();
+    const countMs = 2048 * 1000 / 1193182;
+    const startMs = endsAtMs - counts * countMs;
+    let start = this.toAudio(startMs, chain.offset);
+    let end = this.toAudio(endsAtMs, chain.offset);
+    start = Math.max(start, chain.end, ctx.currentTime + 0.002);
+    // Back to back with the tone before (the two ends computed apart can
+    // differ by a rounding).
+    if (Math.abs(start - chain.end) < 1e-4) start = chain.end;
+    if (end < start) end = start;
+    if (this.toneLog) this.toneLog.push({ frequency, start, end });
+    if (frequency > 0 && end > start) {
+      const gain = chain.gain.gain;
+      const ramp = Math.min(edgeSeconds, (end - start) / 2);
+      chain.oscillator.frequency.setValueAtTime(frequency, start);
+      if (chain.sounding && start === chain.end) {
+        // Straight after a sounding tone: the wave goes on at the new
+        // frequency, without falling silent in between.
+        gain.cancelScheduledValues(chain.fallFrom);
+        gain.setValueAtTime(toneLevel, chain.fallFrom);
+      } else {
+        gain.setValueAtTime(0, start);
+        gain.linearRampToValueAtTime(toneLevel, start + ramp);
+      }
+      gain.setValueAtTime(toneLevel, end - ramp);
+      gain.linearRampToValueAtTime(0, end);
+      chain.fallFrom = end - ramp;
+    }
+    chain.sounding = frequency > 0 && end > start;
+    chain.end = end;
+    chain.oscillator.stop(end + 0.5);
+  }
+
+  // One oscillator for a run of tones: a tone replaced by the next changes
+  // the frequency of a running wave, without a jump in its phase.
+  liveChain() {
+    const ctx = this.audio;
+    if (this.chain && this.chain.end + 0.25 > ctx.currentTime) return this.chain;
+    const oscillator = ctx.createOscillator();
+    oscillator.type = "square";
+    const gain = ctx.createGain();
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(this.output);
+    const offset = this.currentOffset();
+    const chain = { oscillator, gain, offset, end: 0, sounding: false, fallFrom: 0 };
+    oscillator.start(ctx.currentTime);
+    oscillator.onended = () => {
+      oscillator.disconnect();
+      gain.disconnect();
+    };
+    this.chain = chain;
+    return chain;
+  }
+
+  // When a sound played at `playedMs` is heard: its time on the audio clock
+  // brought back to the page clock through the output timestamp.
+  audibleTime(playedMs) {
+    const ctx = this.audio;
+    if (!ctx) return playedMs;
+    const offset = this.chain && this.chain.end + 0.25 > ctx.currentTime
+      ? this.chain.offset : this.currentOffset();
+    const audioTime = this.toAudio(playedMs, offset);
+    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0 && stamp.contextTime > 0) {
+      return stamp.performanceTime + (audioTime - stamp.contextTime) * 1000;
+    }
+    return playedMs + schedulingLeadSeconds * 1000;
+  }
+
+  async loadSamples(base) {
+    const names = await (await fetch(`${base}/index.json`)).json();
+    await Promise.all(names.map(async (name) => {
+      const data = await (await fetch(`${base}/${name}.wav`)).arrayBuffer();
+      this.samples.set(name, await this.audio.decodeAudioData(data));
+    }));
+  }
+
+  // Resolves at the sample's end; false when there is no such sample.
+  playSample(name) {
+    const buffer = this.samples.get(name);
+    if (!buffer || !this.audio) return Promise.resolve(false);
+    return new Promise((resolve) => {
+      const source = this.audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(this.output);
+      const offset = this.chain ? this.chain.offset : this.currentOffset();
+      const start = Math.max(this.toAudio(performance.now(), offset),
+                             this.chain ? this.chain.end : 0,
+                             this.audio.currentTime + 0.002);
+      if (this.chain) {
+        this.chain.end = start + buffer.duration;
+        this.chain.sounding = false;
+      }
+      source.onended = () => {
+        source.disconnect();
+        resolve(true);
+      };
+      source.start(start);
+    });
+  }
+
+  // --- The visible meter -----------------------------------------------------
+  meterNote(ladder, note, audibleAtMs) {
+    if (!this.meterShown || !this.meterElement) return;
+    const [low, high] = ladder === 0 ? [25, 75] : [0, 80];
+    const show = () => {
+      this.meterElement.hidden = false;
+      this.meterElement.dataset.ladder = ladder === 0 ? "swing" : "putt";
+      this.meterFill.style.height = `${(100 * (note - low)) / (high - low)}%`;
+      this.meterLabel.textContent = String(note);
+    };
+    const delay = audibleAtMs - performance.now();
+    if (delay <= 0) {
+      show();
+      return;
+    }
+    const timer = setTimeout(() => {
+      this.meterTimers.delete(timer);
+      show();
+    }, delay);
+    this.meterTimers.add(timer);
+  }
+
+  meterStopped() {
+    for (const timer of this.meterTimers) clearTimeout(timer);
+    this.meterTimers.clear();
+    if (this.meterElement) this.meterElement.hidden = true;
+  }
+
+  samplePlaying(name) {
+    if (!this.meterShown || !this.sampleElement) return;
+    this.sampleElement.textContent = name ? `\u266a ${name}` : "";
+  }
+
+  // --- Files ------------------------------------------------------------------
+  // Each file is one storage key, written whole: two tabs share them as two
+  // programs share the directory, and one never reverts the other's file.
+  readFile(name) {
+    const key = storagePrefix + name.toLowerCase();
+    let stored = null;
+    try {
+      stored = localStorage.getItem(key);
+    } catch (error) {
+      stored = null;
+    }
+    if (stored !== null) return stored;
+    const served = this.served.get(name.toLowerCase());
+    return served === undefined ? null : served;
+  }
+
+  writeFile(name, content) {
+    try {
+      localStorage.setItem(storagePrefix + name.toLowerCase(), content);
+      return null;
+    } catch (error) {
+      return `the browser's storage refused it (${error.name}: ${error.message})`;
+    }
+  }
+
+  renameFile(from, to) {
+    const content = this.readFile(from);
+    if (content === null) return "there is no such file";
+    const failure = this.writeFile(to, content);
+    if (failure !== null) return failure;
+    try {
+      localStorage.removeItem(storagePrefix + from.toLowerCase());
+    } catch (error) {
+      return `the browser's storage refused it (${error.name})`;
+    }
+    return null;
+  }
+
+  async loadServedFile(url, name) {
+    const response = await fetch(url);
+    if (!response.ok) return;
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 4096) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+    }
+    this.served.set(name, text);
+  }
+
+  // --- A program's run ------------------------------------------------------
+  async run(program) {
+    this.module = await createGolfModule({
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    });
+    this.running = true;
+    this.module.callMain([program]);
+  }
+
+  programEnded(failed, message) {
+    this.running = false;
+    this.meterStopped();
+    if (this.onEnded) this.onEnded(failed, message);
+  }
+}
+
+const golfHost = new GolfHost();
+globalThis.golfHost = golfHost;

@@ -1,0 +1,377 @@
+// The three programs in Debian's headless Chromium, driven by keys from
+// their start to a real outcome, their rows read from the page and the swing
+// meter's notes checked in the audio the page really rendered.
+//
+//   node browser.test.mjs <site directory>
+import test from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { serve, launch, GamePage } from "./harness.mjs";
+import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
+
+const site = path.resolve(process.argv[2] || "../../build-web/site");
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let server;
+let base;
+let browser;
+
+test.before(async () => {
+  ({ server, base } = await serve(site));
+  browser = await launch();
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Waits for `text` at `row` and `column` (1-based).
+async function expectAt(game, row, column, text, timeout = 20000) {
+  await game.page.waitForFunction(([r, c, t]) => golfHost.rowText(r).slice(c - 1).startsWith(t),
+    [row, column, text], { timeout, polling: 20 }).catch(async () => {
+    const rows = await game.rows();
+    assert.fail(`row ${row}, column ${column} should show "${text}"; the screen:\n` +
+      rows.map((r) => `|${r.trimEnd()}`).join("\n"));
+  });
+}
+
+const expectRow = (game, row, text, timeout) => expectAt(game, row, 1, text, timeout);
+
+async function answer(game, key, row, column, text) {
+  await game.press(key);
+  await expectAt(game, row, column, text);
+}
+
+// Stops a meter that has begun (its cues take about 1.7 s) and waits for
+// `done` or `voided`; true when done.
+async function stopMeter(game, done, voided) {
+  await sleep(2300);
+  for (let press = 0; press < 6; ++press) {
+    await game.press("Space");
+    const end = Date.now() + 6000;
+    while (Date.now() < end) {
+      if (await done()) return true;
+      if (await voided()) return false;
+      await sleep(50);
+    }
+  }
+  return done();
+}
+
+async function ended(game) {
+  await game.page.waitForFunction(() => !golfHost.running, null, { timeout: 20000 });
+  return game.page.textContent("#overlay-text");
+}
+
+// The swing meter's ladder in the rendered audio: from note 25 up, each note
+// at its pitch, sounding 15 counts, the next one 16 counts after it.
+function expectSwingLadder(recording) {
+  const notes = findNotes(recording);
+  const ladder = ladderFrom(notes, 25);
+  assert.ok(ladder.length >= 8,
+    `at least 8 rising meter notes from note 25 in the audio; found ${ladder.length} of ${notes.length} notes: ` +
+    JSON.stringify(notes.slice(0, 12).map((n) => [Math.round(n.frequency), n.lengthMs.toFixed(2)])));
+  const { sound, gap } = noteCounts(64);
+  // The last note found may be cut by the end of the recording.
+  for (const [i, n] of ladder.slice(0, -1).entries()) {
+    const want = pitchOf(n.note);
+    assert.ok(Math.abs(n.frequency - want) / want < 0.01,
+      `note ${n.note}: ${n.frequency.toFixed(1)} Hz, should be ${want}`);
+    assert.ok(Math.abs(n.lengthMs - sound * countMs) < 0.5,
+      `note ${n.note} sounds ${n.lengthMs.toFixed(3)} ms, should be ${(sound * countMs).toFixed(3)}`);
+    if (i + 1 < ladder.length) {
+      const step = ladder[i + 1].startMs - n.startMs;
+      assert.ok(Math.abs(step - (sound + gap) * countMs) < 0.5,
+        `note ${n.note} to the next: ${step.toFixed(3)} ms, should be ${((sound + gap) * countMs).toFixed(3)}`);
+    }
+  }
+  return ladder;
+}
+
+test("kavrin: the first start, the set-up, a drive and its report, the shell notice, F10 and the farewell", async () => {
+  const context = await browser.newContext();
+  const game = await GamePage.open(context, base, "kavrin");
+  await expectOverlay(game, "press a key or click to start");
+  await game.start();
+
+  // No kavrin.cfg yet: the choice of sound player, heard through the page.
+  await expectRow(game, 8, " Please press the number of the sound player program to try");
+  await expectRow(game, 10, " 1 = wplay");
+  await answer(game, "1", 15, 1, " Press y to use this sound player");
+  await answer(game, "y", 25, 5, " Press any key");
+  assert.equal(await game.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "wplay /q\r\n");
+  // The page served with the game, shown as it stands from row 5.
+  const page = fs.readFileSync(path.join(site, "kavrin.txt"), "latin1").split("\r\n");
+  if (page[page.length - 1] === "") page.pop();
+  for (const [i, line] of page.entries()) {
+    assert.equal((await game.row(5 + i)).trimEnd(), line.trimEnd(), `row ${5 + i}`);
+  }
+
+  await answer(game, "x", 10, 22, " Would You Like Instructions? <Y/N>");
+  assert.equal(await game.row(1), `┌${"─".repeat(78)}┐`);
+  await answer(game, "n", 5, 20, " What Is Your Name  ");
+  await game.type("Ann");
+  await answer(game, "Enter", 7, 19, " What Is Your Handicap  Ann    ? ");
+  await game.type("10");
+  await answer(game, "Enter", 14, 29, " Pick One of the above:");
+  await answer(game, "3", 10, 25, " Please Pick A Course To Play ");
+  await answer(game, "1", 2, 1, "║    You Are At No. 1 Tee  ║");
+  assert.equal((await game.row(3)).slice(0, 28), "║     Distance 501 Yards   ║");
+  await expectAt(game, 14, 4, " Choose Your Club.");
+
+  // The drive, its meter recorded as rendered.
+  let struck = false;
+  let recording;
+  for (let attempt = 0; attempt < 4 && !struck; ++attempt) {
+    await expectAt(game, 14, 4, " Choose Your Club.");
+    await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+    await game.record(true);
+    await game.press("w");
+    struck = await stopMeter(game,
+      async () => (await game.row(2)).startsWith(" Shot Went"),
+      async () => (await game.row(14)).slice(3).startsWith(" Choose Your Club.") &&
+                  !(await game.row(14)).includes("1 WOOD"));
+    await game.record(false);
+    recording = await game.recording();
+  }
+  assert.ok(struck, "the ball was struck");
+  expectSwingLadder(recording);
+  await expectRow(game, 3, " It's");
+  await expectRow(game, 4, " And Is");
+  await expectAt(game, 14, 4, " Choose Your Club.");
+
+  // The shell of the exit menu: a notice where its output would be.
+  await answer(game, "Escape", 25, 1, " Press y to exit game s to shell to dos or r to return to game");
+  await answer(game, "s", 3, 1, " There is no command shell in this browser version.");
+  assert.equal((await game.row(1)).trimEnd(), " O K shelling to dos");
+  // Only Enter returns; the game then plays its four return notes.
+  await game.page.evaluate(() => { golfHost.toneLog = []; });
+  await game.press("x");
+  await sleep(400);
+  assert.deepEqual(await game.page.evaluate(() => golfHost.toneLog.length), 0);
+  // Enter: back as after the shell's exit; its notice stays on the screen
+  // and the club prompt waits again.
+  await game.record(true);
+  await game.press("Enter");
+  await game.page.waitForFunction(() => golfHost.toneLog.length >= 4, null, { timeout: 5000 });
+  assert.deepEqual(await game.page.evaluate(() => golfHost.toneLog.map((t) => t.frequency)),
+    [333, 444, 555, 666]);
+  await sleep(700);
+  await game.record(false);
+  // Back to back, each tone replaced by the next: one unbroken sound of
+  // four tones of 66 counts, at their four pitches.
+  const returnNotes = findNotes(await game.recording());
+  assert.equal(returnNotes.length, 1, JSON.stringify(returnNotes));
+  assert.ok(Math.abs(returnNotes[0].lengthMs - 4 * 66 * countMs) < 0.5, `${returnNotes[0].lengthMs} ms`);
+  assert.ok(returnNotes[0].steadiness > 0.7, `the sound dips to ${returnNotes[0].steadiness} of its peak`);
+  assert.equal((await game.row(25)).trim(), "");
+  await expectRow(game, 3, " There is no command shell in this browser version.");
+  assert.equal((await game.row(1)).trimEnd(), " O K shelling to dos");
+
+  // F10, y: the farewell, and the page says the program has ended.
+  await answer(game, "F10", 25, 20, " Do You Wish To Leave This Game? <Y/N>");
+  await game.press("y");
+  assert.match(await ended(game), /kavrin has ended/);
+
+  // A reload keeps the choice of player: straight to the title.
+  await game.page.reload();
+  await game.start();
+  await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
+  assert.equal(await game.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "wplay /q\r\n");
+  await context.close();
+});
+
+async function expectOverlay(game, text) {
+  assert.equal(await game.page.textContent("#overlay-text"), text);
+}
+
+test("tolvek: a ball placed two feet away is putted until it drops", async () => {
+  const context = await browser.newContext();
+  const game = await GamePage.open(context, base, "tolvek");
+  await game.start();
+  await expectRow(game, 12, " 3 = nusound");
+  await answer(game, "2", 15, 1, " Press y to use this sound player");
+  await answer(game, "y", 4, 1, " or enter 0 for a random placement");
+  assert.equal(await game.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "plany\r\n");
+  await sleep(500);
+  await game.type("2");
+  await answer(game, "Enter", 3, 1, " You're On The Green 2 feet From The Pin ");
+  assert.equal((await game.row(23)).slice(0, 78), `${"░".repeat(39)} ${"░".repeat(38)}`);
+
+  let sank = false;
+  for (let putts = 0; putts < 6 && !sank; ++putts) {
+    await expectRow(game, 4, ` Strokes ${putts} `);
+    await game.press("Space");
+    sank = await stopMeter(game,
+      async () => (await game.row(5)).startsWith(" You sank the putt in"),
+      async () => (await game.row(4)).startsWith(` Strokes ${putts + 1} `));
+  }
+  assert.ok(sank, "the ball dropped");
+  await expectRow(game, 7, " Press e to exit or any other key to continue");
+  assert.equal((await game.row(23))[39], "☻");
+  await game.press("e");
+  assert.match(await ended(game), /tolvek has ended/);
+  await context.close();
+});
+
+test("murzel: a drive with the 1 wood is reported in yards", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+      sessionStorage.setItem("seeded", "1");
+    }
+  });
+  const game = await GamePage.open(context, base, "murzel");
+  await game.start();
+  await expectRow(game, 1, `${" ".repeat(22)} murzel`);
+  await expectRow(game, 20, " This Is Your Bag Of Clubs: ");
+  let struck = false;
+  for (let attempt = 0; attempt < 4 && !struck; ++attempt) {
+    await expectAt(game, 14, 4, " Choose Your Club.");
+    await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+    await game.press("w");
+    struck = await stopMeter(game,
+      async () => (await game.row(5)).startsWith(" Press e to exit or any other key to continue"),
+      async () => (await game.row(14)).slice(3).startsWith(" Choose Your Club.") &&
+                  !(await game.row(14)).includes("1 WOOD"));
+  }
+  assert.ok(struck, "the ball was struck");
+  const shot = (await game.row(3)).trimEnd();
+  const yards = /^ Your shot went (\d+) yards$/.exec(shot);
+  assert.ok(yards, shot);
+  assert.ok(Number(yards[1]) <= 311, shot);
+  await game.press("e");
+  assert.match(await ended(game), /murzel has ended/);
+
+  // Enter starts it again, from its greeting.
+  await game.press("Enter");
+  await game.page.waitForFunction(() => golfHost.running, null, { timeout: 10000 });
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  assert.equal(await game.page.isHidden("#overlay"), true);
+  await context.close();
+});
+
+test("the visible meter: shown beside the screen when asked, each note when it is heard", async () => {
+  const context = await browser.newContext();
+  const game = await GamePage.open(context, base, "murzel");
+  await game.start();
+  const meterState = () => game.page.evaluate(() => ({
+    hidden: document.getElementById("meter").hidden,
+    label: document.getElementById("meter-label").textContent,
+  }));
+  // Off (as it starts): nothing is shown.
+  await game.page.evaluate(() => golfHost.meterNote(0, 40, performance.now()));
+  assert.equal((await meterState()).hidden, true);
+
+  await game.page.click("#show-meter");
+  await game.page.evaluate(() => {
+    const now = performance.now();
+    golfHost.meterNote(0, 30, now);
+    golfHost.meterNote(0, 31, now + 300);
+  });
+  assert.deepEqual(await meterState(), { hidden: false, label: "30" });
+  await sleep(450);
+  assert.deepEqual(await meterState(), { hidden: false, label: "31" });
+  await game.page.evaluate(() => golfHost.meterStopped());
+  assert.equal((await meterState()).hidden, true);
+  await context.close();
+});
+
+test("keys: the PC keys the game reads, and the browser's own left alone", async () => {
+  const context = await browser.newContext();
+  const game = await GamePage.open(context, base, "kavrin");
+  await game.start();
+  const mapped = await game.page.evaluate(() => {
+    const m = golfHost.module;
+    const map = (key, modifiers = 0) => {
+      m.stringToUTF8(key, m._golf_key_buffer(), 64);
+      return m._golf_key_down(modifiers, 0);
+    };
+    return {
+      a: map("a"), eAcute: map("é"), euro: map("€"), dead: map("Dead"), f1: map("F1"),
+      f10: map("F10"), f11: map("F11"), ctrlA: map("a", 2), ctrlW: map("w", 2),
+      arrow: map("ArrowLeft"), shift: map("Shift"), altX: map("x", 4),
+    };
+  });
+  assert.deepEqual(mapped, {
+    a: 1, eAcute: 1, euro: 0, dead: 0, f1: 1, f10: 1, f11: 0, ctrlA: 1, ctrlW: 0,
+    arrow: 1, shift: 0, altX: 0,
+  });
+  await context.close();
+});
+
+test("idle: a program waiting for a key runs no script, and a gamepad's button A stops the meter", async () => {
+  const context = await browser.newContext();
+  // A pad whose button A the test presses.
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+    const pad = { id: "test pad", index: 0, connected: true, buttons: [{ pressed: false, value: 0 }], axes: [] };
+    window.testPad = pad;
+    navigator.getGamepads = () => (window.padConnected ? [pad] : []);
+  });
+  const game = await GamePage.open(context, base, "murzel");
+  await game.start();
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  await sleep(500);
+
+  // At the key wait: no script in a second (the cursor blinks in CSS).
+  const cdp = await context.newCDPSession(game.page);
+  await cdp.send("Performance.enable");
+  const scriptSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "ScriptDuration").value;
+  const before = await scriptSeconds();
+  await sleep(1000);
+  const idleMs = (await scriptSeconds() - before) * 1000;
+  assert.ok(idleMs < 5, `${idleMs.toFixed(2)} ms of script in one idle second`);
+
+  // The pad is looked at once a frame while it is connected.
+  await game.page.evaluate(() => {
+    window.padConnected = true;
+    window.dispatchEvent(new Event("gamepadconnected"));
+  });
+  await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+  let struck = false;
+  for (let attempt = 0; attempt < 4 && !struck; ++attempt) {
+    if (attempt > 0) {
+      await expectAt(game, 14, 4, " Choose Your Club.");
+      await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+    }
+    await game.press("w");
+    await sleep(2300);
+    await game.page.evaluate(() => { window.testPad.buttons[0] = { pressed: true, value: 1 }; });
+    await sleep(100);
+    await game.page.evaluate(() => { window.testPad.buttons[0] = { pressed: false, value: 0 }; });
+    const end = Date.now() + 8000;
+    while (Date.now() < end && !struck) {
+      struck = (await game.row(5)).startsWith(" Press e to exit or any other key to continue");
+      if (!struck && (await game.row(14)).slice(3).startsWith(" Choose Your Club.") &&
+          !(await game.row(14)).includes("1 WOOD")) break;
+      await sleep(50);
+    }
+  }
+  assert.ok(struck, "the button stopped the meter and the ball was struck");
+  assert.match(await game.row(3), /^ Your shot went \d+ yards/);
+  await context.close();
+});
+
+test("two tabs: the player chosen in tolvek serves murzel in the other tab", async () => {
+  const context = await browser.newContext();
+  const practice = await GamePage.open(context, base, "tolvek");
+  const range = await GamePage.open(context, base, "murzel");
+  // The player looks at one tab at a time.
+  await practice.page.bringToFront();
+  await practice.start();
+  await expectRow(practice, 12, " 3 = nusound");
+  await answer(practice, "3", 15, 1, " Press y to use this sound player");
+  await answer(practice, "y", 4, 1, " or enter 0 for a random placement");
+  // The range starts after the choice: it finds it and asks nothing.
+  await range.page.bringToFront();
+  await range.start();
+  await expectAt(range, 14, 4, " Choose Your Club.");
+  assert.equal((await range.row(8)).trim(), "");
+  assert.equal(await range.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "nusound /v:10\r\n");
+  await context.close();
+});

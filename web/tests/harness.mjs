@@ -1,0 +1,155 @@
+// What the browser tests and the benchmark share: the site served on a
+// loopback port, Debian's Chromium started headless, a page per program, its
+// rows read as text, and a tap on the audio output recording what was really
+// rendered.
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".css": "text/css",
+  ".wasm": "application/wasm",
+  ".json": "application/json",
+  ".wav": "audio/wav",
+  ".ttf": "font/ttf",
+  ".txt": "text/plain; charset=ibm437",
+};
+
+export function serve(siteDir) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://localhost");
+    const file = path.join(siteDir, decodeURIComponent(url.pathname));
+    if (!file.startsWith(siteDir)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        "Content-Type": types[path.extname(file)] || "application/octet-stream",
+        "Cache-Control": "no-store",
+      });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({ server, base: `http://127.0.0.1:${server.address().port}` });
+    });
+  });
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.GOLF_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--autoplay-policy=no-user-gesture-required",
+    ],
+  });
+}
+
+export class GamePage {
+  constructor(page) {
+    this.page = page;
+  }
+
+  static async open(context, base, program) {
+    const page = await context.newPage();
+    page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+    page.on("console", (message) => {
+      if (message.type() === "error" || message.type() === "warning") {
+        console.error(`page: ${message.text()}`);
+      }
+    });
+    await page.goto(`${base}/play.html?program=${program}`);
+    return new GamePage(page);
+  }
+
+  // The start gesture; the audio is tapped before the program begins.
+  async start() {
+    await this.page.keyboard.press("Space");
+    await this.page.waitForFunction(() => golfHost.running);
+    // The site's recorder (tap.js), a plain-JS AudioWorklet between the
+    // page's output and the speakers.
+    await this.page.evaluate(async () => {
+      const ctx = golfHost.audio;
+      await ctx.audioWorklet.addModule("tap.js");
+      const tap = new AudioWorkletNode(ctx, "tap", { outputChannelCount: [1] });
+      golfHost.output.disconnect();
+      golfHost.output.connect(tap).connect(ctx.destination);
+      window.recorded = [];
+      tap.port.onmessage = (event) => window.recorded.push(event.data);
+      window.tap = tap;
+    });
+  }
+
+  async record(on) {
+    await this.page.evaluate((value) => {
+      if (value) window.recorded = [];
+      window.tap.port.postMessage(value);
+    }, on);
+  }
+
+  // The rendered audio since record(true): one Float32 array and its rate.
+  async recording() {
+    const { rate, data } = await this.page.evaluate(() => {
+      const blocks = window.recorded;
+      const all = new Float32Array(blocks.length * 128);
+      blocks.forEach((block, i) => all.set(block.samples, i * 128));
+      // Sent as bytes in base64: a long array of numbers would be slow.
+      const bytes = new Uint8Array(all.buffer);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 8192) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      }
+      return { rate: golfHost.audio.sampleRate, data: btoa(text) };
+    });
+    const buffer = Buffer.from(data, "base64");
+    return { rate, samples: new Float32Array(buffer.buffer, buffer.byteOffset, buffer.length / 4) };
+  }
+
+  row(n) {
+    return this.page.evaluate((r) => golfHost.rowText(r), n);
+  }
+
+  async rows() {
+    return this.page.evaluate(() => {
+      const out = [];
+      for (let r = 1; r <= 25; ++r) out.push(golfHost.rowText(r));
+      return out;
+    });
+  }
+
+  // Waits until some row holds `text`; returns its number.
+  async waitForText(text, timeout = 20000) {
+    const handle = await this.page.waitForFunction((wanted) => {
+      for (let r = 1; r <= 25; ++r) if (golfHost.rowText(r).includes(wanted)) return r;
+      return 0;
+    }, text, { timeout, polling: 20 }).catch(async (error) => {
+      const rows = await this.rows();
+      throw new Error(`no row shows "${text}"; the screen:\n${rows.map((r) => `|${r.trimEnd()}`).join("\n")}\n${error.message}`);
+    });
+    return handle.jsonValue();
+  }
+
+  press(key) {
+    return this.page.keyboard.press(key);
+  }
+
+  async type(text) {
+    for (const c of text) await this.page.keyboard.press(c === " " ? "Space" : c);
+  }
+}
