@@ -1,6 +1,7 @@
 // The shared data files as a real start finds them: what a writer that was
 // killed left behind is cleared away, and a configuration that cannot work
 // is named rather than the command interpreter blamed.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct StartCase {
   int column;
   std::u32string shown;
 };
+void PrintTo(const StartCase& row, std::ostream* out) { *out << row.program; }
 
 class StartClearing : public AtTheTerminal,
                       public ::testing::WithParamInterface<StartCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "core/TextFile.h"
 #include "game/CourseRecords.h"
@@ -193,6 +194,7 @@ struct UnreadableCase {
   std::string name;
   std::string reason;
 };
+void PrintTo(const UnreadableCase& row, std::ostream* out) { *out << row.name; }
 
 class UnreadableRecordTest
     : public RecordTest,

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "core/SamplePlayer.h"
@@ -42,6 +43,7 @@ struct DeafPlayerCase {
   // A player that ignores SIGTERM and writes its pid to $PIDFILE.
   std::string line;
 };
+void PrintTo(const DeafPlayerCase& row, std::ostream* out) { *out << row.name; }
 
 class DeafPlayer : public ::testing::TestWithParam<DeafPlayerCase> {
  protected:

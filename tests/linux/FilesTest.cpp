@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -195,6 +196,7 @@ struct UnreadableCase {
   bool asNobody;
   std::string reason;
 };
+void PrintTo(const UnreadableCase& row, std::ostream* out) { *out << row.name; }
 
 class UnreadableFile : public GameDirectory,
                        public ::testing::WithParamInterface<UnreadableCase> {};
@@ -249,6 +251,7 @@ struct KeptFileCase {
   mode_t mode;
   bool asNobody;
 };
+void PrintTo(const KeptFileCase& row, std::ostream* out) { *out << row.name; }
 
 class KeptFile : public GameDirectory,
                  public ::testing::WithParamInterface<KeptFileCase> {};
@@ -291,6 +294,7 @@ struct LinkCase {
   std::string target;
   bool targetThere;
 };
+void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
 
 class LinkedFile : public GameDirectory,
                    public ::testing::WithParamInterface<LinkCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ struct PlaceCase {
   int rows, columns;
   MeterPlace place;
 };
+void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.name; }
 
 class MeterPlaces : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -134,6 +136,7 @@ struct RowCase {
   MeterView view;
   std::u32string row;
 };
+void PrintTo(const RowCase& row, std::ostream* out) { *out << row.name; }
 
 class MeterRows : public ::testing::TestWithParam<RowCase> {};
 
