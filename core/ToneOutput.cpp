@@ -113,18 +113,23 @@ TimePoint ToneOutput::startPart(int frequencyHz, int soundCounts,
   const TimePoint queuedEnd = anchor_ + countsToTime(queuedCounts_);
   keyboard_.waitUntil(queuedEnd);
   // Back to back with what is queued: a wake-up a few counts late (a busy
-  // machine) only shortens this note, so the sweep keeps its length. When
-  // the queue ended long ago (the leave question ran, a sample played), the
+  // machine) only shortens this note, so the sweep keeps its length; a
+  // speaker that schedules ahead plays even a later one whole. When the
+  // queue ended long ago (the leave question ran, a sample played), the
   // note starts now instead.
   constexpr std::int64_t catchUpCounts = 6;
   const TimePoint now = platform_.now();
-  if (now > queuedEnd + countsToTime(catchUpCounts)) {
+  const TimePoint lead = platform_.toneLead();
+  if (now > queuedEnd + std::max(countsToTime(catchUpCounts), lead)) {
     anchor_ = now;
     queuedCounts_ = 0;
     ++restarts_;
   }
   const std::int64_t soundEnd = queuedCounts_ + soundCounts;
-  lastPartStartedAt_ = now;
+  // Its sound starts where it is queued, but no earlier than the speaker
+  // can still put it.
+  lastPartStartedAt_ =
+      std::max(anchor_ + countsToTime(queuedCounts_), now - lead);
   platform_.startTone(frequencyHz, soundCounts,
                       anchor_ + countsToTime(soundEnd));
   queuedCounts_ += totalCounts;

@@ -133,6 +133,11 @@ class Platform {
   // to the device (the latest measurement for a sound not handed over yet).
   // Without an audio device, `played` itself.
   virtual TimePoint audibleTime(TimePoint played) const = 0;
+  // How far ahead of its time the speaker puts what it is handed: a tone
+  // handed over up to this late still sounds whole, from where it was
+  // asked to start. Zero for a speaker that sounds a tone when it is handed
+  // over (a late one is then shortened).
+  virtual TimePoint toneLead() const { return TimePoint{0}; }
 
   // --- Visible meter ------------------------------------------------------
   // For players who cannot hear the meter: what is heard, shown outside the

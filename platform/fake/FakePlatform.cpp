@@ -146,7 +146,7 @@ void FakePlatform::waitForKey(std::optional<TimePoint> deadline) {
       advanceTo(timed_.front().at);
       releaseDueKeys();
     } else {
-      advanceTo(*deadline);
+      advanceTo(*deadline + lateWakeUps);
     }
     return;
   }

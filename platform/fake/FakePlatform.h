@@ -132,6 +132,11 @@ class FakePlatform : public Platform {
   // set, a function of the instant the sound is played.
   TimePoint outputLatency{0};
   std::function<TimePoint(TimePoint played)> outputLatencyAt;
+  // How far ahead the speaker schedules what it is handed (toneLead).
+  TimePoint scheduledAhead{0};
+  // A timed wait that no key ends wakes this much after its deadline, as
+  // on a loaded machine.
+  TimePoint lateWakeUps{0};
 
   // --- Platform ----------------------------------------------------------
   void putCell(int row, int column, Cell cell) override;
@@ -147,6 +152,7 @@ class FakePlatform : public Platform {
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
   TimePoint audibleTime(TimePoint played) const override;
+  TimePoint toneLead() const override { return scheduledAhead; }
   void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
   void meterStopped() override;
   void samplePlaying(const std::string& name) override;

@@ -43,6 +43,8 @@ EM_JS(double, golf_host_audible_time, (double playedMs), {
   return golfHost.audibleTime(playedMs);
 });
 
+EM_JS(double, golf_host_tone_lead, (), { return golfHost.toneLeadMs(); });
+
 EM_JS(void, golf_host_meter_note, (int ladder, int note, double audibleAtMs), {
   golfHost.meterNote(ladder, note, audibleAtMs);
 });

@@ -24,6 +24,9 @@ int golf_host_today();  // year * 10000 + month * 100 + day
 // The tone sounds for its last `counts` counts before `endsAtMs`.
 void golf_host_tone(int frequencyHz, int counts, double endsAtMs);
 double golf_host_audible_time(double playedMs);
+// How late a tone may be handed over and still go on the audio clock where
+// it belongs.
+double golf_host_tone_lead();
 void golf_host_meter_note(int ladder, int note, double audibleAtMs);
 void golf_host_meter_stopped();
 void golf_host_sample_playing(const char* name);

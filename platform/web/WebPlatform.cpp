@@ -128,6 +128,10 @@ TimePoint WebPlatform::audibleTime(TimePoint played) const {
   return fromMs(golf_host_audible_time(toMs(played)));
 }
 
+TimePoint WebPlatform::toneLead() const {
+  return fromMs(golf_host_tone_lead());
+}
+
 void WebPlatform::meterNote(MeterLadder ladder, int note, TimePoint audibleAt) {
   golf_host_meter_note(ladder == MeterLadder::Swing ? 0 : 1, note,
                        toMs(audibleAt));

@@ -34,6 +34,7 @@ class WebPlatform : public Platform {
 
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
   TimePoint audibleTime(TimePoint played) const override;
+  TimePoint toneLead() const override;
 
   void meterNote(MeterLadder ladder, int note, TimePoint audibleAt) override;
   void meterStopped() override;

@@ -94,6 +94,39 @@ TEST_F(Tones, SweepOfFiftyOneNotesDoesNotDrift) {
   EXPECT_EQ(heard()[50].frequencyHz, 4699);
 }
 
+TEST_F(Tones, LateWakeUpsBreakASweepUnlessTheSpeakerSchedulesAhead) {
+  const TimePoint late = std::chrono::milliseconds(25);
+  struct Row {
+    TimePoint lead;
+    bool unbroken;
+  };
+  for (const Row& row :
+       {Row{TimePoint{0}, false}, Row{std::chrono::milliseconds(12), false},
+        Row{std::chrono::milliseconds(40), true}}) {
+    FakePlatform speaker;
+    speaker.lateWakeUps = late;
+    speaker.scheduledAhead = row.lead;
+    Core sweeping(speaker);
+    std::vector<TimePoint> starts;
+    for (int note = 25; note <= 75; ++note) {
+      sweeping.tones.playMusic("l64n " + std::to_string(note));
+      starts.push_back(sweeping.tones.lastPartStartedAt());
+    }
+    const auto lead = row.lead.count();
+    EXPECT_EQ(sweeping.tones.restarts() == 0, row.unbroken) << lead;
+    for (std::size_t i = 0; row.unbroken && i < starts.size(); ++i) {
+      // Each note where it belongs in the sweep, though handed over late.
+      EXPECT_EQ(starts[i], countsToTime(16 * static_cast<std::int64_t>(i)))
+          << lead << " note " << i;
+    }
+    if (!row.unbroken) {
+      // Without the lead a note starts when it is handed over.
+      EXPECT_GT(starts.back(), countsToTime(16 * 50)) << lead;
+      EXPECT_EQ(starts.back(), speaker.tones().back().startedAt) << lead;
+    }
+  }
+}
+
 TEST_F(Tones, PlayToneQueuesBehindTheToneStillSounding) {
   for (float hz : {333.0f, 444.0f, 555.0f, 666.0f}) tones.playTone(hz, 2);
   ASSERT_EQ(heard().size(), 4u);

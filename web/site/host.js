@@ -7,6 +7,10 @@
 // timers wake late (clamping, garbage collection, layout), and a late
 // wake-up must neither shorten nor move a note.
 const schedulingLeadSeconds = 0.05;
+// However late the output itself is, what is scheduled lies at least this
+// far ahead of the rendering, so that a tone handed over late (up to
+// toneLeadMs) still goes where it belongs and the sweep keeps its length.
+const headroomSeconds = 0.03;
 // The level of a square wave: loud enough, not harsh.
 const toneLevel = 0.12;
 // Each edge of a tone is ramped over this long, so that it does not click.
@@ -188,7 +192,7 @@ class GolfHost {
       offset = ctx.currentTime - nowSeconds;
     }
     // What is scheduled must still lie ahead of the rendering.
-    const earliest = ctx.currentTime + 0.005 - schedulingLeadSeconds - nowSeconds;
+    const earliest = ctx.currentTime + headroomSeconds - schedulingLeadSeconds - nowSeconds;
     return Math.max(offset, earliest);
   }
 
@@ -249,6 +253,18 @@ class GolfHost {
     };
     this.chain = chain;
     return chain;
+  }
+
+  // How late (ms) a tone may be handed over and still start where it was
+  // asked to: what lies between the rendering and where the page's clock
+  // now falls on the audio clock, less a margin for the call itself.
+  toneLeadMs() {
+    const ctx = this.audio;
+    if (!ctx) return 0;
+    const offset = this.chain && this.chain.end + 0.25 > ctx.currentTime
+      ? this.chain.offset : this.currentOffset();
+    const ahead = this.toAudio(performance.now(), offset) - ctx.currentTime;
+    return Math.max(0, (ahead - 0.004) * 1000);
   }
 
   // When a sound played at `playedMs` is heard: its time on the audio clock
