@@ -2,10 +2,17 @@
 # Builds the browser version and runs its tests in Debian's headless
 # Chromium (driven by playwright-core from the committed lock file; no
 # browser is ever downloaded).
+#   scripts/test-web.sh                          the tests
+#   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$("$root/scripts/build-web.sh" | tail -n 1)
 cd "$root/web/tests"
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null
-node browser.test.mjs "$site"
+if [ "${1:-}" = bench ]; then
+  shift
+  node bench.mjs "$site" "$@"
+else
+  node browser.test.mjs "$site"
+fi

@@ -21,15 +21,6 @@ namespace {
 
 constexpr const char* defaultPath = "/usr/local/bin:/usr/bin:/bin";
 
-std::vector<char*> pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  out.reserve(strings.size() + 1);
-  for (const std::string& s : strings)
-    out.push_back(const_cast<char*>(s.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
-
 std::string nameOf(const std::string& entry) {
   return entry.substr(0, entry.find('='));
 }
@@ -57,6 +48,15 @@ class InterruptsIgnored {
 };
 
 }  // namespace
+
+std::vector<char*> argumentPointers(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (const std::string& s : strings)
+    out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
 
 std::string executableDirectory() {
   char buffer[PATH_MAX];
@@ -141,8 +141,8 @@ int runChild(const ChildCommand& child) {
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
 
-  std::vector<char*> argv = pointers(child.arguments);
-  std::vector<char*> envp = pointers(child.environment);
+  std::vector<char*> argv = argumentPointers(child.arguments);
+  std::vector<char*> envp = argumentPointers(child.environment);
   std::optional<InterruptsIgnored> interrupts;
   if (!child.background) interrupts.emplace();
 

@@ -43,6 +43,10 @@ void endChildGroup(pid_t group);
 std::vector<std::string> childEnvironment(
     const std::vector<std::string>& extra);
 
+// `strings` as the null-ended array of C strings that exec and spawn take;
+// valid while `strings` is.
+std::vector<char*> argumentPointers(const std::vector<std::string>& strings);
+
 // The directory of the running executable, from /proc/self/exe.
 std::string executableDirectory();
 

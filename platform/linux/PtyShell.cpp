@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/linux/ChildProcess.h"
 #include "platform/linux/EmulatedScreen.h"
 #include "platform/linux/SignalGuard.h"
 #include "platform/linux/Terminal.h"
@@ -26,15 +27,6 @@ namespace {
 constexpr int hangUpGraceMs = 1000;
 // Without a process descriptor the shell's end is looked for this often.
 constexpr int exitPollMs = 50;
-
-std::vector<char*> pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  out.reserve(strings.size() + 1);
-  for (const std::string& s : strings)
-    out.push_back(const_cast<char*>(s.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
 
 // The shell on its pseudo-terminal; ending it hangs it up.
 class PtyChild {
@@ -71,8 +63,8 @@ class PtyChild {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, name, O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-    std::vector<char*> argv = pointers(command.arguments);
-    std::vector<char*> envp = pointers(command.environment);
+    std::vector<char*> argv = argumentPointers(command.arguments);
+    std::vector<char*> envp = argumentPointers(command.environment);
     bool searchPath = command.program.find('/') == std::string::npos;
     int error = (searchPath ? posix_spawnp : posix_spawn)(
         &pid_, command.program.c_str(), &actions, &attributes, argv.data(),

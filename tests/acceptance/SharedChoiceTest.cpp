@@ -14,8 +14,7 @@ using SharedChoice = AtTheTerminal;
 // Clears the shell's screen, so that the next program's exit status is the
 // only one on it.
 void clearShell(Tmux& pane) {
-  pane.sendText("clear");
-  pane.sendKeys({"Enter"});
+  pane.typeLine("clear");
   ASSERT_TRUE(pane.waitFor([&] {
     return pane.screen().find("exit-status=") == std::string::npos;
   })) << pane.screen();

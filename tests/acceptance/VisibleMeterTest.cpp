@@ -177,8 +177,7 @@ TEST_F(SideBySide, TheStruckPuttIsNamedAndThenNothingIsShown) {
       << pane.screen();
   ASSERT_TRUE(shown.waitForSamples(3));
   EXPECT_TRUE(pane.waitForRow(26, "")) << pane.screen();
-  pane.sendText("2");
-  pane.sendKeys({"Enter"});
+  pane.typeLine("2");
   ASSERT_TRUE(pane.waitForCells(5, 1, U" Strike Space Bar To Putt "))
       << pane.screen();
   EXPECT_EQ(pane.row(26), "");
@@ -239,8 +238,7 @@ TEST_F(SideBySide, APuttInTolvekShowsItsNotesRisingThenNothing) {
   Tmux& pane = shown.pane();
   ASSERT_TRUE(pane.waitForCells(4, 1, U" or enter 0 for a random placement"))
       << pane.screen();
-  pane.sendText("30");
-  pane.sendKeys({"Enter"});
+  pane.typeLine("30");
   ASSERT_TRUE(pane.waitForCells(5, 1, U" Strike Space Bar To Putt "))
       << pane.screen();
   pane.sendKeys({"Space"});

@@ -171,13 +171,8 @@ TEST_F(PuttTest, TheScheduleOfTwoPutts) {
   EXPECT_FALSE(run());
   ASSERT_EQ(shots, 2);
   EXPECT_EQ(count("sinkputt"), 1);
-  // A music string hands back on the last count of its last note; the
-  // putt meter starts on note 0, a rest of 37 counts.
-  const double count = 2048.0 / 1193182;
-  const double cue = 41 * count;   // of the cue's 42
-  const double rest = 37 * count;  // note 0
-  const double step = 35 * count;  // a thirty-second note with its gap
-  const double stop = 30 * count;  // of the stop note's 31
+  // The putt meter starts on note 0, a rest.
+  const auto [cue, rest, step, stop] = golf::testing::PuttMeterTimes{};
   // Tones: the first putt's cues are 94 to 96 and its notes 97 to 106
   // (1 to 10); the second putt's cues 107 to 109, its notes from 110.
   golf::testing::expectSchedule(

@@ -97,11 +97,7 @@ TEST_F(ShotCycle, TheScheduleOfThreeShots) {
   swingAt(30);
   EXPECT_FALSE(run());
   EXPECT_EQ(game.round.holeStrokes, 3);
-  // A music string hands back on the last count of its last note.
-  const double count = 2048.0 / 1193182;
-  const double cue = 41 * count;   // of the cue's 42
-  const double step = 16 * count;  // a sixty-fourth note with its gap
-  const double stop = 14 * count;  // of the stop note's 15
+  const auto [cue, step, stop] = golf::testing::SwingMeterTimes{};
   // Tones: the first meter's cues are 0 to 2, its notes 3 to 53 (25 to
   // 75); the second meter starts at 54 and stops at 102 (note 70); the
   // third starts at 103. The title played "golf" first.

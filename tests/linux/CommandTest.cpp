@@ -311,12 +311,10 @@ TEST_P(ShellOnTerminal, TheShellShowsTheGamesPromptAndGivesTheTerminalBack) {
   EXPECT_TRUE(
       tmux.waitForText("Type exit to return to the golf game.\n" + home + ">"))
       << tmux.screen();
-  tmux.sendText("cd /");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("cd /");
   EXPECT_TRUE(tmux.waitForText("Type exit to return to the golf game.\n/>"))
       << tmux.screen();
-  tmux.sendText("exit");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("exit");
   // The game's again, and what the shell left is still on its screen.
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
   EXPECT_EQ(tmux.row(1), "GLYPHS: ╔═╗║╚╝☻♣°»░▒▓█");

@@ -93,8 +93,7 @@ std::string probeCommand(const std::string& mode, const std::string& pidFile,
 // Starts the probe's shell and has the shell write its own process id.
 std::string openShell(Tmux& tmux, const Scratch& scratch) {
   if (!tmux.waitForText(prompt)) return {};
-  tmux.sendText("echo $$ > " + shellQuoted(scratch.file("shell")));
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("echo $$ > " + shellQuoted(scratch.file("shell")));
   if (!waitUntil([&] { return !readText(scratch.file("shell")).empty(); }))
     return {};
   return readText(scratch.file("shell"));
@@ -175,12 +174,10 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   tmux.sendKeys({"C-c"});
-  tmux.sendText("echo interrupted");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("echo interrupted");
   EXPECT_TRUE(tmux.waitForText("\ninterrupted")) << tmux.screen();
   EXPECT_EQ(tmux.screen().find("\nslept"), std::string::npos);
-  tmux.sendText("exit");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("exit");
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
 }
 
@@ -201,8 +198,7 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
   // restored it.
   Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
   ASSERT_TRUE(tmux.waitForRow(1, "$"));
-  tmux.sendText(probeCommand("shell", scratch.file("game")));
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine(probeCommand("shell", scratch.file("game")));
   const std::string shell = openShell(tmux, scratch);
   ASSERT_FALSE(shell.empty()) << tmux.screen();
   const std::string game = readText(scratch.file("game"));
@@ -215,8 +211,7 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
   ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
   ASSERT_TRUE(
       tmux.waitFor([&] { return tmux.display("#{alternate_on}") == "0"; }));
-  tmux.sendText("echo status=$?");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("echo status=$?");
   EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(c.status)))
       << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
@@ -247,13 +242,11 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   Tmux tmux(80, 25, "env PS1='$ ' /bin/bash --norc --noprofile -i",
             scratch.dir());
   ASSERT_TRUE(tmux.waitForRow(1, "$"));
-  tmux.sendText(probeCommand("shell", scratch.file("game")));
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine(probeCommand("shell", scratch.file("game")));
   const std::string shell = openShell(tmux, scratch);
   ASSERT_FALSE(shell.empty()) << tmux.screen();
   const std::string game = readText(scratch.file("game"));
-  tmux.sendText("echo before-the-stop");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("echo before-the-stop");
   ASSERT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
 
   ASSERT_EQ(runProgram({"kill", "-TSTP", game}).status, 0);
@@ -262,17 +255,14 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
       << processState(shell);
   EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
 
-  tmux.sendText("fg");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("fg");
   // The game's screen as it was, the shell running on it again.
   EXPECT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processState(shell) != 'T'; }));
-  tmux.sendText("echo after-the-stop");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("echo after-the-stop");
   EXPECT_TRUE(tmux.waitForText("\nafter-the-stop")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
-  tmux.sendText("exit");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("exit");
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
 }
 

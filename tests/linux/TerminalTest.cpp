@@ -248,8 +248,7 @@ TEST_P(TerminalRestore, TheShellIsSaneAfterTheProgramIsEnded) {
   // dash gives the terminal back as it finds it, so only the program can
   // have restored it.
   Tmux tmux(80, 25, "env PS1='$ ' /bin/dash");
-  tmux.sendText(probe());
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine(probe());
   std::string pid = waitForProbe(tmux);
   ASSERT_FALSE(pid.empty());
   EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
@@ -261,8 +260,7 @@ TEST_P(TerminalRestore, TheShellIsSaneAfterTheProgramIsEnded) {
   // The program has left the game's screen before it died.
   ASSERT_TRUE(
       tmux.waitFor([&] { return tmux.display("#{alternate_on}") == "0"; }));
-  tmux.sendText("echo status=$?");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("echo status=$?");
   EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(c.status)))
       << tmux.screen();
   expectTerminalRestored(tmux);
@@ -375,8 +373,7 @@ TEST(TerminalKeys, CtrlSAndCtrlQAreKeysAndFlowControlComesBack) {
   tmux.sendKeys({"C-q"});
   EXPECT_TRUE(tmux.waitForRow(10, "keys: 19 97 17")) << tmux.screen();
   tmux.sendText("q");
-  tmux.sendText("stty -a | grep -o -e -ixon -e ixon");
-  tmux.sendKeys({"Enter"});
+  tmux.typeLine("stty -a | grep -o -e -ixon -e ixon");
   EXPECT_TRUE(tmux.waitForText("\nixon\n")) << tmux.screen();
 }
 

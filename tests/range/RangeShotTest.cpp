@@ -80,11 +80,7 @@ TEST_F(RangeHarness, TheScheduleOfTwoShots) {
   swingAt(50);
   EXPECT_FALSE(run());
   EXPECT_EQ(shotLine(), " Your shot went 104 yards");
-  // A music string hands back on the last count of its last note.
-  const double count = 2048.0 / 1193182;
-  const double cue = 41 * count;   // of the cue's 42
-  const double step = 16 * count;  // a sixty-fourth note with its gap
-  const double stop = 14 * count;  // of the stop note's 15
+  const auto [cue, step, stop] = golf::testing::SwingMeterTimes{};
   // Tones: the first meter's cues are 0 to 2 and its notes 3 to 53 (25 to
   // 75); the second's cues 54 to 56 and its notes 57 to 82 (25 to 50).
   golf::testing::expectSchedule(

@@ -65,6 +65,21 @@ inline double secondsBetween(const Heard& from, const Heard& to) {
   return std::chrono::duration<double>(to.at - from.at).count();
 }
 
+// The meters' steps in seconds of the tone clock, as a schedule sees them:
+// a music string hands back on the last count of its last note.
+inline constexpr double toneCount = 2048.0 / 1193182;
+struct SwingMeterTimes {
+  double cue = 41 * toneCount;   // of the cue's 42
+  double step = 16 * toneCount;  // a sixty-fourth note with its gap
+  double stop = 14 * toneCount;  // of the stop note's 15
+};
+struct PuttMeterTimes {
+  double cue = 41 * toneCount;   // of the cue's 42
+  double rest = 37 * toneCount;  // note 0
+  double step = 35 * toneCount;  // a thirty-second note with its gap
+  double stop = 30 * toneCount;  // of the stop note's 31
+};
+
 // One interval of a schedule: from the n-th `from` to the m-th `to`.
 struct Interval {
   const char* name;

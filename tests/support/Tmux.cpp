@@ -168,6 +168,11 @@ void Tmux::sendKeys(const std::vector<std::string>& keys) {
   tmux(arguments);
 }
 
+void Tmux::typeLine(const std::string& text) {
+  sendText(text);
+  sendKeys({"Enter"});
+}
+
 void Tmux::sendText(const std::string& text) {
   tmux({"send-keys", "-t", "t", "-l", text});
 }

@@ -50,6 +50,7 @@ class Tmux {
 
   void sendKeys(const std::vector<std::string>& keys);
   void sendText(const std::string& text);  // literally, no key names
+  void typeLine(const std::string& text);  // the text, then Enter
   void resize(int columns, int rows);
   // Ends the server and with it the pane's terminal, as closing the window
   // would; the object is of no further use.
