@@ -110,44 +110,6 @@ TEST_F(GameDirectory, AWriteThatRunsOutOfRoomLeavesTheOldFile) {
   EXPECT_EQ(names(), std::set<std::string>{"kavrin.sav"});
 }
 
-TEST_F(GameDirectory, AReadOnlyDirectoryIsAFatalErrorAndChangesNothing) {
-  LinuxPlatform platform(headless());
-  const std::string cfg = path("kavrin.cfg");
-  platform.writeFile(cfg, "plany\r\n");
-  chmod(dir_.c_str(), 0555);
-  // Root may write anywhere: the write is tried as an ordinary user then.
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(pipeFds[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    std::string message = "no error";
-    try {
-      platform.writeFile(cfg, "wplay /q\r\n");
-    } catch (const FatalError& error) {
-      message = error.what();
-    }
-    [[maybe_unused]] ssize_t n =
-        write(pipeFds[1], message.data(), message.size());
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string message;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    message.append(buffer, n);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(message, "cannot write " + cfg + ": Permission denied");
-  EXPECT_EQ(content("kavrin.cfg"), "plany\r\n");
-  EXPECT_EQ(names(), std::set<std::string>{"kavrin.cfg"});
-}
-
 // What `action` throws (its message, "no error" when it throws nothing),
 // as the user nobody when `asNobody`: root may read and write anything, so
 // a permission is only seen with the privileges dropped.
@@ -187,6 +149,18 @@ std::string messageOf(const std::function<void()>& action, bool asNobody) {
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
   return message;
+}
+
+TEST_F(GameDirectory, AReadOnlyDirectoryIsAFatalErrorAndChangesNothing) {
+  LinuxPlatform platform(headless());
+  const std::string cfg = path("kavrin.cfg");
+  platform.writeFile(cfg, "plany\r\n");
+  chmod(dir_.c_str(), 0555);
+  const std::string message =
+      messageOf([&] { platform.writeFile(cfg, "wplay /q\r\n"); }, true);
+  EXPECT_EQ(message, "cannot write " + cfg + ": Permission denied");
+  EXPECT_EQ(content("kavrin.cfg"), "plany\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"kavrin.cfg"});
 }
 
 struct UnreadableCase {
