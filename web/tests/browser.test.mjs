@@ -280,6 +280,68 @@ test("the visible meter: shown beside the screen when asked, each note when it i
   await context.close();
 });
 
+test("the visible meter in play: murzel's swing shown note by note as heard, its samples named", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+    localStorage.setItem("kavrin-page:meter", "on");
+  });
+  const game = await GamePage.open(context, base, "murzel");
+  // What the program asks to show, and what the page shows when.
+  await game.page.evaluate(() => {
+    window.asked = [];
+    window.shown = [];
+    window.samplesNamed = [];
+    const ask = golfHost.meterNote.bind(golfHost);
+    golfHost.meterNote = (ladder, note, audibleAt) => {
+      window.asked.push({ ladder, note, audibleAt });
+      ask(ladder, note, audibleAt);
+    };
+    const label = document.getElementById("meter-label");
+    new MutationObserver(() => {
+      if (!document.getElementById("meter").hidden) {
+        window.shown.push({ note: Number(label.textContent), at: performance.now() });
+      }
+    }).observe(label, { childList: true, characterData: true, subtree: true });
+    const sample = document.getElementById("sample");
+    new MutationObserver(() => {
+      if (sample.textContent) window.samplesNamed.push(sample.textContent);
+    }).observe(sample, { childList: true, characterData: true, subtree: true });
+  });
+  await game.start();
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+  await game.press("w");
+  await game.page.waitForFunction(() => window.shown.length >= 12, null, { timeout: 10000 });
+  await game.press("Space");
+  await game.page.waitForFunction(() => document.getElementById("meter").hidden, null,
+    { timeout: 5000 });
+
+  const { asked, shown, samplesNamed } = await game.page.evaluate(
+    () => ({ asked: window.asked, shown: window.shown, samplesNamed: window.samplesNamed }));
+  // The swing's ladder from its first note, one note after another.
+  assert.ok(asked.length >= 12, JSON.stringify(asked.slice(0, 3)));
+  asked.slice(0, 12).forEach((a, i) => {
+    assert.equal(a.ladder, 0);
+    assert.equal(a.note, 25 + i);
+  });
+  // Each note is shown in turn, and not before it is heard.
+  const firstShown = shown.slice(0, 12).map((s) => s.note);
+  assert.deepEqual(firstShown, asked.slice(0, 12).map((a) => a.note));
+  for (const s of shown) {
+    const a = asked.find((x) => x.note === s.note);
+    assert.ok(s.at >= a.audibleAt - 1, `note ${s.note} shown at ${s.at}, heard at ${a.audibleAt}`);
+  }
+  // The samples played (the greeting's among them) were named beside the
+  // screen, each by a name the site serves.
+  const served = await (await fetch(`${base}/samples/index.json`)).json();
+  assert.ok(samplesNamed.length >= 2, JSON.stringify(samplesNamed));
+  for (const t of samplesNamed) {
+    assert.ok(t.startsWith("\u266a ") && served.includes(t.slice(2)), JSON.stringify(samplesNamed));
+  }
+  await context.close();
+});
+
 test("keys: the PC keys the game reads, and the browser's own left alone", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
