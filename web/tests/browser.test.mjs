@@ -342,6 +342,53 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   await context.close();
 });
 
+test("the heard note is taken: a key in the middle of a putt note as heard stops the putt on that note", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+  });
+  const game = await GamePage.open(context, base, "tolvek");
+  await game.start();
+  await expectAt(game, 4, 1, " or enter 0 for a random placement");
+  await sleep(500);
+  await game.type("39");
+  await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
+  await game.press("Space");
+  // Each note's audible start, from where the page put it on the audio
+  // clock and the output's timestamp (not from what the program was told).
+  // The output here is heard some 70 ms after a note is handed over, more
+  // than a putt note's 60 ms: the note sounding at the key's arrival would
+  // be a later one. The key is aimed at the middle of note 12 as heard
+  // (notes 12 and 13 give putts of different lengths: n / 2 feet rounded).
+  const aimed = await game.page.evaluate(() => new Promise((resolve, reject) => {
+    const noteMs = 35 * 2048 * 1000 / 1193182;
+    const heardAt = (audioTime) => {
+      const stamp = golfHost.audio.getOutputTimestamp();
+      return stamp.performanceTime + (audioTime - stamp.contextTime) * 1000;
+    };
+    golfHost.toneLog = [];
+    const play = golfHost.tone.bind(golfHost);
+    let note = -1;  // the rest is note 0; each sounding 31-count note the next
+    golfHost.tone = (frequency, endsAtMs, counts) => {
+      play(frequency, endsAtMs, counts);
+      if (counts === 37 && frequency === 0) note = 0;
+      else if (counts === 31 && note >= 0) ++note;
+      if (note !== 12) return;
+      golfHost.tone = play;
+      const heard = heardAt(golfHost.toneLog[golfHost.toneLog.length - 1].start);
+      setTimeout(() => {
+        window.dispatchEvent(new KeyboardEvent("keydown", { key: " ", code: "Space" }));
+        resolve({ note, heard, heardFor: performance.now() - heard });
+      }, heard + noteMs / 2 - performance.now());
+    };
+    setTimeout(() => reject(new Error("the putt meter's note 12 was never played")), 15000);
+  }));
+  // Pressed within the note as heard (a timer may fire a little late).
+  assert.ok(aimed.heardFor > 0 && aimed.heardFor < 55, JSON.stringify(aimed));
+  await expectRow(game, 7, ` putt went ${String(aimed.note / 2).padStart(2)} feet`);
+  await context.close();
+});
+
 test("keys: the PC keys the game reads, and the browser's own left alone", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
