@@ -47,8 +47,8 @@ class InterruptsIgnored {
   }, oldQuit_{};
 };
 
-}  // namespace
-
+// `strings` as the null-ended array of C strings that spawn takes; valid
+// while `strings` is.
 std::vector<char*> argumentPointers(const std::vector<std::string>& strings) {
   std::vector<char*> out;
   out.reserve(strings.size() + 1);
@@ -57,6 +57,8 @@ std::vector<char*> argumentPointers(const std::vector<std::string>& strings) {
   out.push_back(nullptr);
   return out;
 }
+
+}  // namespace
 
 std::string executableDirectory() {
   char buffer[PATH_MAX];
@@ -110,27 +112,33 @@ void endChildGroup(pid_t group) {
   kill(-group, SIGKILL);
 }
 
-int runChild(const ChildCommand& child) {
+int spawnChild(pid_t& pid, const std::string& program,
+               const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment,
+               const posix_spawn_file_actions_t& actions, short flags) {
   posix_spawnattr_t attributes;
-  posix_spawn_file_actions_t actions;
   posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_init(&actions);
-
-  // The child starts with no signal blocked and the default action for
-  // everything the game handles or ignores.
   sigset_t none, defaults;
   sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN,
-                SIGTTOU, SIGWINCH, SIGXFSZ, SIGCHLD}) {
-    sigaddset(&defaults, s);
-  }
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (child.background) flags |= POSIX_SPAWN_SETSID;
-  posix_spawnattr_setflags(&attributes, flags);
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGKILL);
+  sigdelset(&defaults, SIGSTOP);
+  posix_spawnattr_setflags(
+      &attributes, flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
+  std::vector<char*> argv = argumentPointers(arguments);
+  std::vector<char*> envp = argumentPointers(environment);
+  bool searchPath = program.find('/') == std::string::npos;
+  int error = (searchPath ? posix_spawnp : posix_spawn)(
+      &pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
 
+int runChild(const ChildCommand& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
   if (child.background) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                      O_RDONLY, 0);
@@ -141,19 +149,13 @@ int runChild(const ChildCommand& child) {
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
 
-  std::vector<char*> argv = argumentPointers(child.arguments);
-  std::vector<char*> envp = argumentPointers(child.environment);
   std::optional<InterruptsIgnored> interrupts;
   if (!child.background) interrupts.emplace();
 
   pid_t pid = 0;
-  bool searchPath = child.program.find('/') == std::string::npos;
-  int error = searchPath ? posix_spawnp(&pid, child.program.c_str(), &actions,
-                                        &attributes, argv.data(), envp.data())
-                         : posix_spawn(&pid, child.program.c_str(), &actions,
-                                       &attributes, argv.data(), envp.data());
+  int error = spawnChild(pid, child.program, child.arguments, child.environment,
+                         actions, child.background ? POSIX_SPAWN_SETSID : 0);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
 
   if (child.background) signal_guard::setChildGroup(pid);

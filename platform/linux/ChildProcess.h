@@ -6,6 +6,7 @@
 // the child is the one being interrupted).
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <string>
@@ -43,9 +44,15 @@ void endChildGroup(pid_t group);
 std::vector<std::string> childEnvironment(
     const std::vector<std::string>& extra);
 
-// `strings` as the null-ended array of C strings that exec and spawn take;
-// valid while `strings` is.
-std::vector<char*> argumentPointers(const std::vector<std::string>& strings);
+// Starts `program` (looked up on PATH when its name holds no '/') with
+// `arguments`, `environment` and the caller's file actions, no signal
+// blocked and every signal's action the default, whatever the game
+// handles or ignores; `flags` adds spawn flags (a session of its own).
+// 0 and the child's id in `pid`, or the errno of the failed start.
+int spawnChild(pid_t& pid, const std::string& program,
+               const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment,
+               const posix_spawn_file_actions_t& actions, short flags);
 
 // The directory of the running executable, from /proc/self/exe.
 std::string executableDirectory();

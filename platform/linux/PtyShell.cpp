@@ -44,33 +44,16 @@ class PtyChild {
     size.ws_col = screenColumns;
     ioctl(master_, TIOCSWINSZ, &size);
 
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_init(&actions);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
     // A session of its own: the pseudo-terminal, opened first in it,
     // becomes its controlling terminal.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID |
-                                              POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, name, O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-    std::vector<char*> argv = argumentPointers(command.arguments);
-    std::vector<char*> envp = argumentPointers(command.environment);
-    bool searchPath = command.program.find('/') == std::string::npos;
-    int error = (searchPath ? posix_spawnp : posix_spawn)(
-        &pid_, command.program.c_str(), &actions, &attributes, argv.data(),
-        envp.data());
+    int error = spawnChild(pid_, command.program, command.arguments,
+                           command.environment, actions, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     if (error != 0) {
       pid_ = 0;
       return error;
