@@ -215,9 +215,6 @@ class Platform {
   // beside each file and beside a symbolic link's target. Nothing to do
   // where a write leaves nothing behind.
   virtual void removeStaleTemporaries(const std::vector<std::string>&) {}
-  // Moves a file to another name. Throws FatalError when it cannot be
-  // done.
-  virtual void renameFile(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace golf

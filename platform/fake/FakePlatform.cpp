@@ -339,15 +339,4 @@ void FakePlatform::writeFile(const std::string& name,
   files[name] = content;
 }
 
-void FakePlatform::renameFile(const std::string& from, const std::string& to) {
-  if (writeFailure) throw FatalError(*writeFailure);
-  auto found = files.find(from);
-  if (found == files.end()) {
-    throw FatalError("cannot rename " + from + ": no such file");
-  }
-  std::string content = std::move(found->second);
-  files.erase(found);
-  files[to] = std::move(content);
-}
-
 }  // namespace golf

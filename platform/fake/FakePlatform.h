@@ -164,7 +164,6 @@ class FakePlatform : public Platform {
   bool changeDirectory(const std::string& path) override;
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
-  void renameFile(const std::string& from, const std::string& to) override;
 
   CalendarDate date{2026, 12, 23};
   double midnightOffset = 12 * 3600.0;  // the clock starts at noon

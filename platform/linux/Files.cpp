@@ -290,14 +290,6 @@ std::string keepBackup(const std::string& path, const std::string& content) {
   return backup;
 }
 
-void renameFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    fail("cannot rename " + from + " to " + to, errno);
-  }
-  int error = syncDirectory(directoryOf(to));
-  if (error != 0) fail("cannot rename " + from + " to " + to, error);
-}
-
 int removeStaleTemporaries(const std::vector<std::string>& paths) {
   int removed = 0;
   auto clearBeside = [&](const std::string& path) {

@@ -28,7 +28,6 @@ void replaceWhole(const std::string& path, const std::string& content);
 // does not exist, where <target> is `path` with a symbolic link resolved.
 // Returns the backup's path.
 std::string keepBackup(const std::string& path, const std::string& content);
-void renameFile(const std::string& from, const std::string& to);
 
 // Removes the temporary files of writes of these files and of their
 // backups that no writer holds any more: beside each file, and beside its

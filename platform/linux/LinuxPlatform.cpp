@@ -336,8 +336,4 @@ void LinuxPlatform::removeStaleTemporaries(
   files::removeStaleTemporaries(names);
 }
 
-void LinuxPlatform::renameFile(const std::string& from, const std::string& to) {
-  files::renameFile(from, to);
-}
-
 }  // namespace golf

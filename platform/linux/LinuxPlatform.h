@@ -72,7 +72,6 @@ class LinuxPlatform : public Platform {
   void writeFile(const std::string& name, const std::string& content) override;
   std::string keepBackup(const std::string& name,
                          const std::string& content) override;
-  void renameFile(const std::string& from, const std::string& to) override;
   void removeStaleTemporaries(const std::vector<std::string>& names) override;
 
  private:

@@ -80,13 +80,6 @@ EM_JS(int, golf_host_file_write, (const char* name, const char* data, int length
   return 0;
 });
 
-EM_JS(int, golf_host_file_rename, (const char* from, const char* to, char* error, int errorSize), {
-  const failure = golfHost.renameFile(UTF8ToString(from), UTF8ToString(to));
-  if (failure === null) return 1;
-  stringToUTF8(failure, error, errorSize);
-  return 0;
-});
-
 EM_JS(void, golf_host_program_ended, (int failed, const char* message), {
   golfHost.programEnded(failed !== 0, UTF8ToString(message));
 });

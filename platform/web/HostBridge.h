@@ -40,8 +40,6 @@ void golf_host_file_read(const char* name, char* out);
 // 1 when written; else `error` (`errorSize` bytes) says why.
 int golf_host_file_write(const char* name, const char* data, int length,
                          char* error, int errorSize);
-int golf_host_file_rename(const char* from, const char* to, char* error,
-                          int errorSize);
 
 void golf_host_program_ended(int failed, const char* message);
 }

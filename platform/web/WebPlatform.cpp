@@ -229,13 +229,4 @@ void WebPlatform::writeFile(const std::string& name,
   }
 }
 
-void WebPlatform::renameFile(const std::string& from, const std::string& to) {
-  std::vector<char> error(256, '\0');
-  if (golf_host_file_rename(from.c_str(), to.c_str(), error.data(),
-                            static_cast<int>(error.size())) != 1) {
-    throw FatalError("cannot rename " + from + " to " + to + ": " +
-                     error.data());
-  }
-}
-
 }  // namespace golf

@@ -50,7 +50,6 @@ class WebPlatform : public Platform {
 
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
-  void renameFile(const std::string& from, const std::string& to) override;
 
  private:
   Cell& at(int row, int column) {

@@ -433,22 +433,5 @@ TEST_F(GameDirectory,
 #endif
 }
 
-TEST_F(GameDirectory, RenameMovesAFileAsideOrSaysWhyNot) {
-  LinuxPlatform platform(headless());
-  platform.writeFile(path("kavrin.sav"), "damaged");
-  platform.renameFile(path("kavrin.sav"), path("kavrin.bak"));
-  EXPECT_EQ(names(), std::set<std::string>{"kavrin.bak"});
-  EXPECT_EQ(content("kavrin.bak"), "damaged");
-  try {
-    platform.renameFile(path("kavrin.sav"), path("kavrin.bak"));
-    ADD_FAILURE() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(std::string(error.what()), "cannot rename " + path("kavrin.sav") +
-                                             " to " + path("kavrin.bak") +
-                                             ": No such file or directory");
-  }
-  EXPECT_EQ(content("kavrin.bak"), "damaged");
-}
-
 }  // namespace
 }  // namespace golf

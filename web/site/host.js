@@ -372,19 +372,6 @@ class GolfHost {
     }
   }
 
-  renameFile(from, to) {
-    const content = this.readFile(from);
-    if (content === null) return "there is no such file";
-    const failure = this.writeFile(to, content);
-    if (failure !== null) return failure;
-    try {
-      localStorage.removeItem(storagePrefix + from.toLowerCase());
-    } catch (error) {
-      return `the browser's storage refused it (${error.name})`;
-    }
-    return null;
-  }
-
   async loadServedFile(url, name) {
     const response = await fetch(url);
     if (!response.ok) return;
