@@ -26,19 +26,15 @@
 #include <vector>
 
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/MonotonicClock.h"
 
 namespace {
 
+using golf::monotonicNow;
 using golf::TimePoint;
 using namespace std::chrono_literals;
 
 constexpr auto noteLength = 31ms;  // about a swing meter's note
-
-TimePoint monotonicNow() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
 
 // What the ladder tells this program: a note and when it is heard, or
 // (note 0) how late one key wait ended after its deadline.

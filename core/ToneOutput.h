@@ -43,7 +43,8 @@ class ToneOutput {
   void resetMusicState();
   const MusicState& state() const { return state_; }
 
-  // The instant the last part (note or rest) was handed to the speaker.
+  // The instant the last part's (note's or rest's) sound starts on the
+  // speaker: where it was queued, or as early as a late hand-over allows.
   TimePoint lastPartStartedAt() const { return lastPartStartedAt_; }
   // How many times the queue had run out and a part started afresh instead
   // of back to back (the first tone, after a pause, a sample, a question or

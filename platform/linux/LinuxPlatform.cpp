@@ -15,6 +15,7 @@
 #include "platform/linux/Files.h"
 #include "platform/linux/Joystick.h"
 #include "platform/linux/MeterLine.h"
+#include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PtyShell.h"
 #include "platform/linux/Speaker.h"
 #include "platform/linux/Terminal.h"
@@ -29,13 +30,6 @@ constexpr unsigned long timerSlackNs = 1000;
 bool inScreen(int row, int column) {
   return row >= 1 && row <= screenRows && column >= 1 &&
          column <= screenColumns;
-}
-
-TimePoint monotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) +
-         std::chrono::nanoseconds(now.tv_nsec);
 }
 
 std::tm localNow(timespec* realtime = nullptr) {
@@ -152,12 +146,7 @@ void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {
     return;
   }
   if (!deadline) throw FatalError("there is no keyboard to wait for");
-  timespec until{};
-  until.tv_sec = static_cast<time_t>(deadline->count() / 1'000'000'000);
-  until.tv_nsec = static_cast<long>(deadline->count() % 1'000'000'000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) ==
-         EINTR) {
-  }
+  sleepUntil(*deadline);
 }
 
 bool LinuxPlatform::buttonLatch() { return joystick_->latch(); }

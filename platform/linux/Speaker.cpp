@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PcmOutput.h"
 
 namespace golf {
@@ -19,24 +20,6 @@ constexpr unsigned sampleRate = 48000;
 // The audio clock is followed as long as it keeps within this of the
 // monotonic clock; beyond it (an underrun, a stall) it is set anew.
 constexpr std::chrono::milliseconds maxDrift{4};
-
-TimePoint monotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) +
-         std::chrono::nanoseconds(now.tv_nsec);
-}
-
-void sleepUntil(TimePoint instant) {
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(instant);
-  timespec until{};
-  until.tv_sec = static_cast<time_t>(seconds.count());
-  until.tv_nsec = static_cast<long>((instant - seconds).count());
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) ==
-         EINTR) {
-  }
-}
 
 }  // namespace
 

@@ -62,7 +62,7 @@ class Speaker {
 
  private:
   void run();
-  void noteDelay(TimePoint firstFrame, TimePoint lastFrame, TimePoint delay);
+  void noteDelay(TimePoint firstFrame, TimePoint end, TimePoint delay);
 
   struct WrittenPeriod {
     TimePoint firstFrame;  // the instant its first frame stands for

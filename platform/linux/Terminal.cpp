@@ -16,6 +16,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/linux/KeyMap.h"
+#include "platform/linux/MonotonicClock.h"
 #include "platform/linux/SignalGuard.h"
 
 namespace golf {
@@ -34,13 +35,6 @@ constexpr short pcToTerminalColour[8] = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 SCREEN* asScreen(void* screen) { return static_cast<SCREEN*>(screen); }
-
-TimePoint monotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) +
-         std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // A terminfo string without its padding marks ("$<5>"), which only the
 // library's own output routine would honour.
@@ -343,26 +337,13 @@ void Terminal::readKeyCodes(
 void Terminal::readPending() {
   // Everything readable now came in by the time poll() saw input.
   const TimePoint arrived = readableSince_.value_or(monotonicNow());
-  for (;;) {
-    wint_t character = 0;
-    int result = wget_wch(stdscr, &character);
-    if (result == ERR) {
-      readableSince_.reset();
-      checkInputAlive();
-      return;
-    }
-    std::optional<std::string> key;
-    if (result == KEY_CODE_YES) {
-      if (character == KEY_RESIZE) {
-        applyWindowSize();
-        continue;
-      }
-      key = keymap::fromKeyCode(static_cast<int>(character));
-    } else {
-      key = keymap::fromCharacter(static_cast<char32_t>(character));
-    }
+  readableSince_.reset();
+  readKeyCodes([&](std::uint32_t code, bool isKeyCode) {
+    std::optional<std::string> key =
+        isKeyCode ? keymap::fromKeyCode(static_cast<int>(code))
+                  : keymap::fromCharacter(static_cast<char32_t>(code));
     if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
-  }
+  });
 }
 
 std::optional<KeyEvent> Terminal::pollKey() {
@@ -387,13 +368,9 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
     timespec timeout{};
     timespec* timeoutPointer = nullptr;
     if (deadline) {
-      timespec now{};
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      auto left = *deadline - (std::chrono::seconds(now.tv_sec) +
-                               std::chrono::nanoseconds(now.tv_nsec));
+      const TimePoint left = *deadline - monotonicNow();
       if (left <= TimePoint::zero()) return;
-      timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-      timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+      timeout = toTimespec(left);
       timeoutPointer = &timeout;
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0},
