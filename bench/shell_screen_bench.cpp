@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/linux/CellGrid.h"
+#include "platform/CellGrid.h"
 #include "platform/linux/EmulatedScreen.h"
 
 int main() {

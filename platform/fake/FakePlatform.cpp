@@ -19,11 +19,6 @@ void checkPosition(int row, int column) {
   }
 }
 
-std::size_t cellIndex(int row, int column) {
-  checkPosition(row, column);
-  return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
-}
-
 bool endsWith(std::string_view text, std::string_view ending) {
   return text.size() >= ending.size() &&
          text.substr(text.size() - ending.size()) == ending;
@@ -31,7 +26,7 @@ bool endsWith(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
-FakePlatform::FakePlatform() { grid_.fill(Cell{' ', 0x07}); }
+FakePlatform::FakePlatform() { grid_.fill(0x07); }
 
 // --- Script ----------------------------------------------------------------
 
@@ -97,16 +92,17 @@ std::string FakePlatform::textAt(int row, int column, int length) const {
 }
 
 void FakePlatform::putCell(int row, int column, Cell cell) {
-  grid_[cellIndex(row, column)] = cell;
+  checkPosition(row, column);
+  grid_.at(row, column) = cell;
 }
 
 Cell FakePlatform::cellAt(int row, int column) const {
-  return grid_[cellIndex(row, column)];
+  checkPosition(row, column);
+  return grid_.at(row, column);
 }
 
 void FakePlatform::scrollUp(std::uint8_t attribute) {
-  std::copy(grid_.begin() + screenColumns, grid_.end(), grid_.begin());
-  std::fill(grid_.end() - screenColumns, grid_.end(), Cell{' ', attribute});
+  grid_.scrollUp(attribute);
 }
 
 void FakePlatform::placeCursor(int row, int column) {
@@ -215,7 +211,7 @@ void FakePlatform::runCommand(const std::string& line, CommandMode mode) {
   RecordedCommand command{line, mode, now_};
   commands_.push_back(command);
   if (line == "cls") {
-    grid_.fill(Cell{' ', clsAttribute_});
+    grid_.fill(clsAttribute_);
     cursorRow_ = 1;
     cursorColumn_ = 1;
   }
@@ -232,8 +228,7 @@ void FakePlatform::printAtCursor(const std::string& text) {
   bool wrapPending = false;
   auto lineFeed = [&] {
     if (row == screenRows) {
-      std::copy(grid_.begin() + screenColumns, grid_.end(), grid_.begin());
-      std::fill(grid_.end() - screenColumns, grid_.end(), Cell{' ', 0x07});
+      grid_.scrollUp(0x07);
     } else {
       ++row;
     }
@@ -251,7 +246,7 @@ void FakePlatform::printAtCursor(const std::string& text) {
         lineFeed();
         wrapPending = false;
       }
-      grid_[cellIndex(row, column)] = Cell{static_cast<std::uint8_t>(c), 0x07};
+      grid_.at(row, column) = Cell{static_cast<std::uint8_t>(c), 0x07};
       if (column == screenColumns) {
         wrapPending = true;
       } else {

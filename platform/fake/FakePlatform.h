@@ -8,7 +8,6 @@
 // looks at what a player would have seen and heard.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CellGrid.h"
 #include "platform/Platform.h"
 
 namespace golf {
@@ -183,7 +183,7 @@ class FakePlatform : public Platform {
   void printAtCursor(const std::string& text);
   void advanceTo(TimePoint t);
 
-  std::array<Cell, screenRows * screenColumns> grid_{};
+  CellGrid grid_;
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = true;
   std::uint8_t clsAttribute_ = 0x07;

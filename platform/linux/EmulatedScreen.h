@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/linux/CellGrid.h"
+#include "platform/CellGrid.h"
 
 struct VTerm;
 struct VTermScreen;

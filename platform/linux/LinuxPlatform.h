@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/linux/CellGrid.h"
+#include "platform/CellGrid.h"
 
 namespace golf {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/CellGrid.h"
+#include "platform/CellGrid.h"
 
 namespace golf {
 

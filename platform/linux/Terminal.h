@@ -21,7 +21,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/linux/CellGrid.h"
+#include "platform/CellGrid.h"
 
 namespace golf {
 

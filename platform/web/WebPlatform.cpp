@@ -31,7 +31,7 @@ TimePoint fromMs(double ms) {
 WebPlatform::WebPlatform() { fill(interpreterAttribute); }
 
 void WebPlatform::fill(std::uint8_t attribute) {
-  cells_.fill(Cell{' ', attribute});
+  grid_.fill(attribute);
   dirty_.fill(true);
 }
 
@@ -45,7 +45,7 @@ void WebPlatform::flush() {
   for (int row = 1; row <= screenRows; ++row) {
     if (!dirty_[static_cast<std::size_t>(row - 1)]) continue;
     for (int column = 1; column <= screenColumns; ++column) {
-      const Cell cell = at(row, column);
+      const Cell cell = grid_.at(row, column);
       const auto i = static_cast<std::size_t>(column - 1);
       // Every glyph of the PC set lies in the Basic Multilingual Plane.
       text[i] = static_cast<std::uint16_t>(cp437::toUnicode(cell.character));
@@ -62,7 +62,7 @@ void WebPlatform::flush() {
 
 void WebPlatform::putCell(int row, int column, Cell cell) {
   if (!inScreen(row, column)) return;
-  Cell& target = at(row, column);
+  Cell& target = grid_.at(row, column);
   if (target == cell) return;
   target = cell;
   dirty_[static_cast<std::size_t>(row - 1)] = true;
@@ -70,22 +70,12 @@ void WebPlatform::putCell(int row, int column, Cell cell) {
 
 Cell WebPlatform::cellAt(int row, int column) const {
   if (!inScreen(row, column)) return Cell{};
-  return cells_[static_cast<std::size_t>((row - 1) * screenColumns + column -
-                                         1)];
+  return grid_.at(row, column);
 }
 
 void WebPlatform::scrollUp(std::uint8_t attribute) {
-  for (int row = 2; row < screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column) {
-      at(row, column) = at(row + 1, column);
-    }
-  }
-  for (int column = 1; column <= screenColumns; ++column) {
-    at(screenRows, column) = Cell{' ', attribute};
-  }
-  for (int row = 2; row <= screenRows; ++row) {
-    dirty_[static_cast<std::size_t>(row - 1)] = true;
-  }
+  grid_.scrollUp(attribute);
+  dirty_.fill(true);
 }
 
 void WebPlatform::placeCursor(int row, int column) {

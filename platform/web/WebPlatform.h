@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/CellGrid.h"
 #include "platform/Platform.h"
 
 namespace golf {
@@ -52,14 +53,10 @@ class WebPlatform : public Platform {
   void writeFile(const std::string& name, const std::string& content) override;
 
  private:
-  Cell& at(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * screenColumns + column -
-                                           1)];
-  }
   void fill(std::uint8_t attribute);
   void writeShellNotice();
 
-  std::array<Cell, screenRows * screenColumns> cells_{};
+  CellGrid grid_;
   std::array<bool, screenRows> dirty_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -187,6 +187,29 @@ async function expectOverlay(game, text) {
   assert.equal(await game.page.textContent("#overlay-text"), text);
 }
 
+test("kavrin: a page whose last line runs over five rows scrolls the whole screen, row 1 too", async () => {
+  const context = await browser.newContext();
+  const game = await GamePage.open(context, base, "kavrin");
+  // Twenty short lines, then one of 390 characters written at row 25: four
+  // wraps and its line end scroll the screen up five rows.
+  const long = Array.from({ length: 390 }, (_, i) => "ABCDEFGHIJ"[Math.floor(i / 80)]).join("");
+  const lines = [...Array.from({ length: 20 }, (_, i) => `line ${i + 1}`), long];
+  await game.page.evaluate((text) => localStorage.setItem("kavrin:kavrin.txt", text),
+    lines.map((line) => `${line}\r\n`).join(""));
+  await game.start();
+  await answer(game, "1", 15, 1, " Press y to use this sound player");
+  await answer(game, "y", 25, 5, " Press any key");
+  const rows = (await game.rows()).map((row) => row.trimEnd());
+  const expected = [
+    ...Array.from({ length: 19 }, (_, i) => `line ${i + 2}`),
+    ..."ABCD".split("").map((letter) => letter.repeat(80)),
+    "E".repeat(70),
+    "     Press any key",
+  ];
+  assert.deepEqual(rows, expected);
+  await context.close();
+});
+
 test("tolvek: a ball placed two feet away is putted until it drops", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "tolvek");

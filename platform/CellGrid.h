@@ -1,5 +1,5 @@
-// The 80x25 cells the game has put, as the platform holds them: what
-// cellAt reads back, and what the terminal is made to show.
+// The 80x25 cells the game has put, as a backend holds them: what cellAt
+// reads back, and what the terminal or the page is made to show.
 #pragma once
 
 #include <algorithm>
