@@ -149,10 +149,10 @@ void Installation::start(const std::string& program,
     fs::create_hard_link(built, installed, error);
     if (error) fs::copy_file(built, installed);
   }
-  const std::string exec =
-      "echo $$ > " + shellQuoted(pidFile_.string()) + "; exec " +
-      (variables.empty() ? "" : "env " + variables + " ") +
-      shellQuoted(installed.string());
+  const std::string exec = "echo $$ > " + shellQuoted(pidFile_.string()) +
+                           "; exec " +
+                           (variables.empty() ? "" : "env " + variables + " ") +
+                           shellQuoted(installed.string());
   pane_->sendText("sh -c " + shellQuoted(exec) + "; echo exit-status=$?");
   pane_->sendKeys({"Enter"});
 }
@@ -256,8 +256,29 @@ void AtTheTerminal::TearDown() {
 
 bool AtTheTerminal::answer(const std::string& key, int row, int column,
                            const std::u32string& next) {
-  return pane().sendUntil(
-      {key}, [&] { return pane().cells(row, column, next.size()) == next; });
+  return acceptance::answer(pane(), key, row, column, next);
+}
+
+bool answer(Tmux& pane, const std::string& key, int row, int column,
+            const std::u32string& next) {
+  return pane.sendUntil(
+      {key}, [&] { return pane.cells(row, column, next.size()) == next; });
+}
+
+bool playToTheFirstTee(Tmux& pane) {
+  if (!pane.waitForCells(10, 22, U" Would You Like Instructions? <Y/N>") ||
+      !answer(pane, "n", 5, 20, U" What Is Your Name  ")) {
+    return false;
+  }
+  pane.sendKeys({"A", "n", "n", "Enter"});
+  if (!pane.waitForCells(7, 19, U" What Is Your Handicap  Ann    ? ")) {
+    return false;
+  }
+  pane.sendKeys({"1", "0", "Enter"});
+  return pane.waitForCells(14, 29, U" Pick One of the above:") &&
+         answer(pane, "3", 10, 25, U" Please Pick A Course To Play ") &&
+         answer(pane, "1", 2, 1, U"║    You Are At No. 1 Tee  ║") &&
+         pane.waitForCells(14, 4, U" Choose Your Club.              ");
 }
 
 }  // namespace golf::acceptance

@@ -99,6 +99,15 @@ void expectTerminalSane(Tmux& pane);
 bool stopMeter(Tmux& pane, const std::function<bool()>& struck,
                const std::function<bool()>& voided);
 
+// Sends `key` until the cells at `row`, `column` show `next`.
+bool answer(Tmux& pane, const std::string& key, int row, int column,
+            const std::u32string& next);
+
+// From kavrin's instructions question to the first tee: no instructions,
+// Ann with a handicap of 10, the course rated 65. True once the club
+// prompt is shown.
+bool playToTheFirstTee(Tmux& pane);
+
 // A test with an installation of its own; skipped only without tmux.
 class AtTheTerminal : public ::testing::Test {
  protected:

@@ -13,17 +13,7 @@ class ShellOut : public AtTheTerminal {
   void toTheFirstTee() {
     installation().writeConfig("wplay /q\r\n");
     installation().start("kavrin");
-    ASSERT_SHOWN(10, 22, U" Would You Like Instructions? <Y/N>");
-    ASSERT_TRUE(answer("n", 5, 20, U" What Is Your Name  ")) << pane().screen();
-    pane().sendKeys({"A", "n", "n", "Enter"});
-    ASSERT_SHOWN(7, 19, U" What Is Your Handicap  Ann    ? ");
-    pane().sendKeys({"1", "0", "Enter"});
-    ASSERT_SHOWN(14, 29, U" Pick One of the above:");
-    ASSERT_TRUE(answer("3", 10, 25, U" Please Pick A Course To Play "))
-        << pane().screen();
-    ASSERT_TRUE(answer("1", 2, 1, U"║    You Are At No. 1 Tee  ║"))
-        << pane().screen();
-    ASSERT_SHOWN(14, 4, U" Choose Your Club.              ");
+    ASSERT_TRUE(playToTheFirstTee(pane())) << pane().screen();
   }
 };
 

@@ -206,22 +206,9 @@ TEST_F(SideBySide, ASwingInKavrinShowsItsNotesRisingThenNothing) {
   shown.writeConfig("wplay /q\r\n");
   shown.start("kavrin", showMeter);
   Tmux& pane = shown.pane();
-  auto answer = [&](const std::string& key, int row, int column,
-                    const std::u32string& next) {
-    return pane.sendUntil(
-        {key}, [&] { return pane.cells(row, column, next.size()) == next; });
-  };
-  ASSERT_TRUE(pane.waitForCells(10, 22, U" Would You Like Instructions? <Y/N>"))
-      << pane.screen();
-  ASSERT_TRUE(answer("n", 5, 20, U" What Is Your Name  ")) << pane.screen();
-  pane.sendKeys({"A", "n", "n", "Enter"});
-  ASSERT_TRUE(pane.waitForCells(7, 19, U" What Is Your Handicap  Ann    ? "));
-  pane.sendKeys({"1", "0", "Enter"});
-  ASSERT_TRUE(pane.waitForCells(14, 29, U" Pick One of the above:"));
-  ASSERT_TRUE(answer("3", 10, 25, U" Please Pick A Course To Play "));
-  ASSERT_TRUE(answer("1", 2, 1, U"║    You Are At No. 1 Tee  ║"));
-  ASSERT_TRUE(answer("1", 16, 2, U" Choose I For Iron Or W For Wood"));
-  ASSERT_TRUE(answer("w", 14, 10, U"1 WOOD"));
+  ASSERT_TRUE(playToTheFirstTee(pane)) << pane.screen();
+  ASSERT_TRUE(answer(pane, "1", 16, 2, U" Choose I For Iron Or W For Wood"));
+  ASSERT_TRUE(answer(pane, "w", 14, 10, U"1 WOOD"));
 
   EXPECT_TRUE(seesRisingNotes(pane, U"swing", 25, 75)) << pane.screen();
   const std::size_t before = shown.samples().size();
