@@ -41,6 +41,14 @@ void writeAll(int fd, const char* bytes, int length) {
   }
 }
 
+// The terminal as it was before the game, with async-signal-safe calls
+// only: the prepared reset sequences and the saved modes.
+void giveTerminalBack() {
+  if (!terminalOwned) return;
+  writeAll(STDOUT_FILENO, restoreBytes, restoreLength);
+  if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
 // Sends `signal` to the command shell and to the job it runs.
 void signalShell(int signal) {
   if (shellGroup <= 0) return;
@@ -59,10 +67,7 @@ void onEndOrCrash(int signal) {
   signalShell(SIGHUP);
   signalShell(SIGCONT);
   endChildGroup(childGroup);
-  if (terminalOwned) {
-    writeAll(STDOUT_FILENO, restoreBytes, restoreLength);
-    if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  }
+  giveTerminalBack();
   errno = savedErrno;
   raise(signal);
 }
@@ -78,10 +83,7 @@ void onStop(int signal) {
     // it again and redraws when continued.
     previousStop.sa_handler(signal);
   } else {
-    if (terminalOwned) {
-      writeAll(STDOUT_FILENO, restoreBytes, restoreLength);
-      if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-    }
+    giveTerminalBack();
     struct sigaction stop {
     }, mine{};
     stop.sa_handler = SIG_DFL;
