@@ -183,10 +183,10 @@ class GolfHost {
   // audio clock and a sweep does not drift.
   currentOffset() {
     const ctx = this.audio;
-    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+    const stamp = this.outputStamp();
     const nowSeconds = performance.now() / 1000;
     let offset;
-    if (stamp && stamp.performanceTime > 0 && stamp.contextTime > 0) {
+    if (stamp) {
       offset = stamp.contextTime - stamp.performanceTime / 1000;
     } else {
       offset = ctx.currentTime - nowSeconds;
@@ -194,6 +194,14 @@ class GolfHost {
     // What is scheduled must still lie ahead of the rendering.
     const earliest = ctx.currentTime + headroomSeconds - schedulingLeadSeconds - nowSeconds;
     return Math.max(offset, earliest);
+  }
+
+  // Where the sample now at the output stands on both clocks, once the
+  // output has begun to tell.
+  outputStamp() {
+    const ctx = this.audio;
+    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+    return stamp && stamp.performanceTime > 0 && stamp.contextTime > 0 ? stamp : null;
   }
 
   toAudio(ms, offset) { return ms / 1000 + offset + schedulingLeadSeconds; }
@@ -234,11 +242,21 @@ class GolfHost {
     chain.oscillator.stop(end + 0.5);
   }
 
+  // The run of tones still going (or just ended), whose offset the next
+  // tone keeps.
+  chainRunning() {
+    return this.chain && this.chain.end + 0.25 > this.audio.currentTime;
+  }
+
+  runOffset() {
+    return this.chainRunning() ? this.chain.offset : this.currentOffset();
+  }
+
   // One oscillator for a run of tones: a tone replaced by the next changes
   // the frequency of a running wave, without a jump in its phase.
   liveChain() {
     const ctx = this.audio;
-    if (this.chain && this.chain.end + 0.25 > ctx.currentTime) return this.chain;
+    if (this.chainRunning()) return this.chain;
     const oscillator = ctx.createOscillator();
     oscillator.type = "square";
     const gain = ctx.createGain();
@@ -261,9 +279,7 @@ class GolfHost {
   toneLeadMs() {
     const ctx = this.audio;
     if (!ctx) return 0;
-    const offset = this.chain && this.chain.end + 0.25 > ctx.currentTime
-      ? this.chain.offset : this.currentOffset();
-    const ahead = this.toAudio(performance.now(), offset) - ctx.currentTime;
+    const ahead = this.toAudio(performance.now(), this.runOffset()) - ctx.currentTime;
     return Math.max(0, (ahead - 0.004) * 1000);
   }
 
@@ -272,11 +288,9 @@ class GolfHost {
   audibleTime(playedMs) {
     const ctx = this.audio;
     if (!ctx) return playedMs;
-    const offset = this.chain && this.chain.end + 0.25 > ctx.currentTime
-      ? this.chain.offset : this.currentOffset();
-    const audioTime = this.toAudio(playedMs, offset);
-    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
-    if (stamp && stamp.performanceTime > 0 && stamp.contextTime > 0) {
+    const audioTime = this.toAudio(playedMs, this.runOffset());
+    const stamp = this.outputStamp();
+    if (stamp) {
       return stamp.performanceTime + (audioTime - stamp.contextTime) * 1000;
     }
     return playedMs + schedulingLeadSeconds * 1000;
