@@ -220,26 +220,34 @@ class GolfHost {
     if (Math.abs(start - chain.end) < 1e-4) start = chain.end;
     if (end < start) end = start;
     if (this.toneLog) this.toneLog.push({ frequency, start, end });
-    if (frequency > 0 && end > start) {
-      const gain = chain.gain.gain;
+    const sounds = frequency > 0 && end > start;
+    if (sounds) {
       const ramp = Math.min(edgeSeconds, (end - start) / 2);
-      chain.oscillator.frequency.setValueAtTime(frequency, start);
-      if (chain.sounding && start === chain.end) {
+      let voice = chain.voice;
+      if (voice && chain.sounding && start === chain.end) {
         // Straight after a sounding tone: the wave goes on at the new
-        // frequency, without falling silent in between.
-        gain.cancelScheduledValues(chain.fallFrom);
-        gain.setValueAtTime(toneLevel, chain.fallFrom);
+        // frequency, without a jump in its phase or falling silent.
+        voice.oscillator.frequency.setValueAtTime(frequency, start);
+        voice.gain.gain.cancelScheduledValues(voice.fallFrom);
+        voice.gain.gain.setValueAtTime(toneLevel, voice.fallFrom);
       } else {
-        gain.setValueAtTime(0, start);
-        gain.linearRampToValueAtTime(toneLevel, start + ramp);
+        // After a silence, a wave of its own. A change to a parameter
+        // that is being rendered can hold it at its value for a whole
+        // render block (the browser's audio thread does not wait for the
+        // page), which would fill a short gap between two notes with
+        // sound; this wave's changes are all made before it sounds.
+        voice = this.newVoice(frequency, start);
+        voice.gain.gain.setValueAtTime(0, start);
+        voice.gain.gain.linearRampToValueAtTime(toneLevel, start + ramp);
+        chain.voice = voice;
       }
-      gain.setValueAtTime(toneLevel, end - ramp);
-      gain.linearRampToValueAtTime(0, end);
-      chain.fallFrom = end - ramp;
+      voice.gain.gain.setValueAtTime(toneLevel, end - ramp);
+      voice.gain.gain.linearRampToValueAtTime(0, end);
+      voice.fallFrom = end - ramp;
+      voice.oscillator.stop(end + 0.01);
     }
-    chain.sounding = frequency > 0 && end > start;
+    chain.sounding = sounds;
     chain.end = end;
-    chain.oscillator.stop(end + 0.5);
   }
 
   // The run of tones still going (or just ended), whose offset the next
@@ -252,25 +260,28 @@ class GolfHost {
     return this.chainRunning() ? this.chain.offset : this.currentOffset();
   }
 
-  // One oscillator for a run of tones: a tone replaced by the next changes
-  // the frequency of a running wave, without a jump in its phase.
+  // A run of tones on one mapping of the page's clock to the audio clock.
   liveChain() {
-    const ctx = this.audio;
     if (this.chainRunning()) return this.chain;
-    const oscillator = ctx.createOscillator();
+    this.chain = { offset: this.currentOffset(), end: 0, sounding: false, voice: null };
+    return this.chain;
+  }
+
+  // A square wave at `frequency` from `start`, silent until its gain is
+  // raised; it goes once stopped.
+  newVoice(frequency, start) {
+    const oscillator = this.audio.createOscillator();
     oscillator.type = "square";
-    const gain = ctx.createGain();
+    oscillator.frequency.value = frequency;
+    const gain = this.audio.createGain();
     gain.gain.value = 0;
     oscillator.connect(gain).connect(this.output);
-    const offset = this.currentOffset();
-    const chain = { oscillator, gain, offset, end: 0, sounding: false, fallFrom: 0 };
-    oscillator.start(ctx.currentTime);
     oscillator.onended = () => {
       oscillator.disconnect();
       gain.disconnect();
     };
-    this.chain = chain;
-    return chain;
+    oscillator.start(start);
+    return { oscillator, gain, fallFrom: 0 };
   }
 
   // How late (ms) a tone may be handed over and still start where it was
