@@ -302,7 +302,7 @@ TEST_F(Installed, ProgramsPlayersDataAndLauncherAreInPlace) {
     EXPECT_EQ(fs::read_symlink(bin() / alias), "kavrin") << alias;
   }
   for (const char* program :
-       {"kavrin", "tolvek", "murzel", "wplay", "game-dir.sh"}) {
+       {"kavrin", "tolvek", "murzel", "wplay", "game-dir.sh", "tone-bench"}) {
     const auto status = fs::symlink_status(lib() / program);
     EXPECT_TRUE(fs::is_regular_file(status)) << program;
     EXPECT_NE(status.permissions() & fs::perms::owner_exec, fs::perms::none)
