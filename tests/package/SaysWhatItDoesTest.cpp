@@ -81,6 +81,19 @@ class FromThePackage : public Extracted {
     }
     return std::stoi(m[1]);
   }
+  // Sends `key` until the question shows at `row`, `column`, answers y
+  // and gives the status the program ended with (-1 when it did not ask).
+  int leaveWith(const std::string& key, int row, int column,
+                const std::u32string& question) {
+    Tmux& pane = *pane_;
+    if (!pane.sendUntil({key}, [&] {
+          return pane.cells(row, column, question.size()) == question;
+        })) {
+      return -1;
+    }
+    pane.sendKeys({"y"});
+    return shownStatus();
+  }
   // A process that `pid` started (the pane's shell starts the launcher,
   // which starts the program).
   std::string childOf(const std::string& pid) {
@@ -106,11 +119,8 @@ TEST_F(FromThePackage, ExitStatusesAreTheOnesTheManualPagesList) {
     Tmux& pane = start(launcher("murzel"));
     ASSERT_TRUE(pane.waitForCells(14, 4, U" Choose Your Club."))
         << pane.screen();
-    ASSERT_TRUE(pane.sendUntil({"Escape"}, [&] {
-      return pane.cells(25, 1, 38) == U"Do you want to exit the program Y or N";
-    })) << pane.screen();
-    pane.sendKeys({"y"});
-    const int status = shownStatus();
+    const int status =
+        leaveWith("Escape", 25, 1, U"Do you want to exit the program Y or N");
     EXPECT_EQ(status, 0) << pane.screen();
     saw(status);
   }
@@ -185,11 +195,9 @@ TEST_F(FromThePackage, KavrinsF10IsAnOrdinaryKeyAtTheTitleAsTheTextsSay) {
   ASSERT_TRUE(pane.sendUntil({"n"}, [&] {
     return pane.cells(5, 20, 20) == U" What Is Your Name  ";
   })) << pane.screen();
-  ASSERT_TRUE(pane.sendUntil({"F10"}, [&] {
-    return pane.cells(25, 20, 38) == U" Do You Wish To Leave This Game? <Y/N>";
-  })) << pane.screen();
-  pane.sendKeys({"y"});
-  EXPECT_EQ(shownStatus(), 0) << pane.screen();
+  EXPECT_EQ(leaveWith("F10", 25, 20, U" Do You Wish To Leave This Game? <Y/N>"),
+            0)
+      << pane.screen();
 }
 
 // At tolvek's first prompt the distance is typed: Esc is typed in there,
@@ -219,11 +227,10 @@ TEST_F(FromThePackage, TolveksEscIsTypedInAtTheDistanceAsTheManualSays) {
   pane.sendKeys({"BSpace", "9", "Enter"});
   ASSERT_TRUE(pane.waitForCells(3, 1, U" You're On The Green 9 feet"))
       << pane.screen();
-  ASSERT_TRUE(pane.sendUntil({"Escape"}, [&] {
-    return pane.cells(25, 1, 40) == U" do you want to leave the program Y or N";
-  })) << pane.screen();
-  pane.sendKeys({"y"});
-  EXPECT_EQ(shownStatus(), 0) << pane.screen();
+  EXPECT_EQ(
+      leaveWith("Escape", 25, 1, U" do you want to leave the program Y or N"),
+      0)
+      << pane.screen();
 }
 
 }  // namespace
