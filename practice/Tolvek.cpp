@@ -9,19 +9,18 @@ namespace {
 
 // kavrin.cfg, or the choice by ear when it cannot be read.
 void loadPlayerCommand(Practice& practice) {
-  Core& core = practice.core;
-  removeStaleTemporaries(core.platform);
-  if (auto command = readPlayerCommand(core.platform)) {
-    core.samples.playerCommand = *command;
-    return;
-  }
-  practice.state.practiceContext = contextPlayerChoice;
-  choosePlayer(core,
-               PlayerChoiceRules{
-                   .keyWait = [&practice] { return practiceKeyWait(practice); },
-                   .acceptUpperCaseYes = false,
-               });
-  eraseRows(practice.core.screen, 2, 24);
+  removeStaleTemporaries(practice.core.platform);
+  loadOrChoosePlayer(
+      practice.core,
+      PlayerChoiceRules{
+          .keyWait = [&practice] { return practiceKeyWait(practice); },
+          .acceptUpperCaseYes = false,
+          .onChoiceBegun =
+              [&practice] {
+                practice.state.practiceContext = contextPlayerChoice;
+              },
+          .afterChoice = nullptr,
+      });
 }
 
 }  // namespace

@@ -10,18 +10,16 @@ namespace {
 // kavrin.cfg, or the choice by ear when it cannot be read. The range takes
 // an upper-case Y as a yes too.
 void loadPlayerCommand(Range& range) {
-  Core& core = range.core;
-  removeStaleTemporaries(core.platform);
-  if (auto command = readPlayerCommand(core.platform)) {
-    core.samples.playerCommand = *command;
-    return;
-  }
-  range.state.rangeContext = contextPlayerChoice;
-  choosePlayer(core, PlayerChoiceRules{
-                         .keyWait = [&range] { return rangeWaitKey(range); },
-                         .acceptUpperCaseYes = true,
-                     });
-  eraseRows(range.core.screen, 2, 24);
+  removeStaleTemporaries(range.core.platform);
+  loadOrChoosePlayer(
+      range.core,
+      PlayerChoiceRules{
+          .keyWait = [&range] { return rangeWaitKey(range); },
+          .acceptUpperCaseYes = true,
+          .onChoiceBegun =
+              [&range] { range.state.rangeContext = contextPlayerChoice; },
+          .afterChoice = nullptr,
+      });
 }
 
 }  // namespace
