@@ -20,15 +20,16 @@ void writeGreenScreen(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
 
-  round.greenShown = 1;
-  if (round.recallF2 == 4) round.pitchingWedgeShot = 1;
-  if (round.greensideSand == 1) {
-    round.greensideSand = 0;
-    round.pitchingWedgeShot = 0;
+  round.greenShown = true;
+  if (round.recallF2 == RecallF2::PuttingScreenWithApproach)
+    round.pitchingWedgeShot = true;
+  if (round.greensideSand) {
+    round.greensideSand = false;
+    round.pitchingWedgeShot = false;
   }
-  if (round.pitchingWedgeShot == 1) {
-    round.pitchingWedgeShot = 0;
-    round.recallF2 = 4;
+  if (round.pitchingWedgeShot) {
+    round.pitchingWedgeShot = false;
+    round.recallF2 = RecallF2::PuttingScreenWithApproach;
     screen.moveCursor(1, 1);
     screen.streamText(" shot whent ");
     screen.writeNumber(roundToFloat(Exact(round.swingPower) * 100),
@@ -46,19 +47,19 @@ void writeGreenScreen(Game& game) {
 
   // The first putting screen of a hole applauds once at most: a hard
   // approach swing, or else a ball left within 9 feet.
-  if (round.applausePending == 1) {
-    round.applausePending = 0;
+  if (round.applausePending) {
+    round.applausePending = false;
     if (round.meterStop > 72) {
       pauseFor(game.core, 3.0f);
       game.core.samples.playSample("clap");
-      round.nearPinApplause = 0;
+      round.nearPinApplause = false;
     }
   }
-  if (round.nearPinApplause == 1 && distance < 10) {
+  if (round.nearPinApplause && distance < 10) {
     pauseFor(game.core, 3.0f);
     game.core.samples.playSample("clap");
   }
-  round.nearPinApplause = 0;
+  round.nearPinApplause = false;
 
   screen.moveCursor(25, 26);
   screen.writeText("Strike <F10> To Leave This Game");
@@ -77,8 +78,8 @@ void writeGreenScreen(Game& game) {
     screen.moveCursor(8, 22);
     screen.streamLine(" press any key when you are ready to putt");
     game.waitKey();
-    if (round.menuShown != 1) return;
-    round.menuShown = 0;
+    if (!round.menuShown) return;
+    round.menuShown = false;
   }
 }
 
@@ -112,8 +113,8 @@ void playGreen(Game& game, GreenView view) {
           break;
       }
       if (startPutt(game)) return;
-      view = game.round.greenShown == 1 ? GreenView::PuttReport
-                                        : GreenView::GreenScreen;
+      view = game.round.greenShown ? GreenView::PuttReport
+                                   : GreenView::GreenScreen;
     } catch (const GreenTransfer& transfer) {
       view = transfer.to;
     }
@@ -121,7 +122,7 @@ void playGreen(Game& game, GreenView view) {
 }
 
 void showGreenScreen(Game& game) {
-  game.round.recallF2 = 3;
+  game.round.recallF2 = RecallF2::PuttingScreen;
   writeGreenScreen(game);
 }
 
@@ -131,11 +132,11 @@ bool startPutt(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
 
-  round.recallF2 = 0;
+  round.recallF2 = RecallF2::Nothing;
   round.meterStop = 0;
   round.meterStop = runPuttMeter(game.core);
-  round.recallF1 = 2;
-  round.recallF2 = 0;
+  round.recallF1 = RecallF1::PuttStruck;
+  round.recallF2 = RecallF2::Nothing;
   round.puttStrength = puttStrengthFor(round.meterStop);
 
   screen.moveCursor(7, 1);
@@ -149,15 +150,15 @@ bool startPutt(Game& game) {
   if (ballDrops(round.pinDistance)) {
     // The ball is on its way into the hole: from here on the recall keys
     // no longer bring back a green whose ball could be putted again.
-    round.greenShown = 0;
-    round.puttShown = 0;
+    round.greenShown = false;
+    round.puttShown = false;
   }
   return rollBall(game.core, ballOf(round), round.puttStrength);
 }
 
 void showPuttReport(Game& game) {
   RoundState& round = game.round;
-  round.puttShown = 1;
+  round.puttShown = true;
   game.core.screen.moveCursor(1, 1);
   game.core.screen.spaces(29, OutputPath::Screen);
   writePuttReport(game.core, round.puttLength);
@@ -165,8 +166,8 @@ void showPuttReport(Game& game) {
 }
 
 void finishHole(Game& game) {
-  game.round.greenShown = 0;
-  game.round.puttShown = 0;
+  game.round.greenShown = false;
+  game.round.puttShown = false;
   judgeHole(game);
   showHoleScore(game);
 }

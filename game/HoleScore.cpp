@@ -8,7 +8,7 @@ void judgeHole(Game& game) {
   SamplePlayer& samples = game.core.samples;
   ScoreTally& tally = round.tally;
 
-  round.recallF1 = 3;
+  round.recallF1 = RecallF1::HoleScorePanel;
   samples.playSample("sinkputt");
   for (int row = 1; row <= 10; ++row) {
     screen.moveCursor(row, 20);

@@ -9,12 +9,12 @@ namespace {
 // sound-player choice has no view to go back to: the wait goes on.
 void goBackToView(Practice& practice) {
   switch (practice.state.practiceContext) {
-    case contextPuttReport:
+    case PracticeContext::PuttReport:
       writeLastPuttReport(practice);
       throw BackToPuttingScreen{};
-    case contextPuttingScreen:
+    case PracticeContext::PuttingScreen:
       throw BackToPuttingScreen{};
-    case contextSankMessage:
+    case PracticeContext::SankMessage:
       throw BackToSankMessage{};
     default:
       return;
@@ -40,8 +40,8 @@ void installPracticeHotKeys(Practice& practice) {
   // sound-player choice: the view on the screen again, the putt report
   // first when a putt was reported.
   table.add({[&practice](const KeyPress& key) {
-               return isRecallKey(key) &&
-                      practice.state.practiceContext != contextPlayerChoice;
+               return isRecallKey(key) && practice.state.practiceContext !=
+                                              PracticeContext::PlayerChoice;
              },
              [&practice](KeyPress&) {
                goBackToView(practice);
@@ -58,7 +58,7 @@ KeyPress askLeavePractice(Practice& practice) {
   core.screen.moveCursor(25, 1);
   core.screen.spaces(70, OutputPath::Screen);
   if (answer.keyLower == "y") {
-    if (practice.state.practiceContext != contextPlayerChoice) {
+    if (practice.state.practiceContext != PracticeContext::PlayerChoice) {
       practiceFanfare(practice);
     }
     core.screen.clearScreen();

@@ -17,7 +17,7 @@ void loadPlayerCommand(Practice& practice) {
           .acceptUpperCaseYes = false,
           .onChoiceBegun =
               [&practice] {
-                practice.state.practiceContext = contextPlayerChoice;
+                practice.state.practiceContext = PracticeContext::PlayerChoice;
               },
           .afterChoice = nullptr,
       });

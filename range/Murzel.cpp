@@ -11,15 +11,17 @@ namespace {
 // an upper-case Y as a yes too.
 void loadPlayerCommand(Range& range) {
   removeStaleTemporaries(range.core.platform);
-  loadOrChoosePlayer(
-      range.core,
-      PlayerChoiceRules{
-          .keyWait = [&range] { return rangeWaitKey(range); },
-          .acceptUpperCaseYes = true,
-          .onChoiceBegun =
-              [&range] { range.state.rangeContext = contextPlayerChoice; },
-          .afterChoice = nullptr,
-      });
+  loadOrChoosePlayer(range.core,
+                     PlayerChoiceRules{
+                         .keyWait = [&range] { return rangeWaitKey(range); },
+                         .acceptUpperCaseYes = true,
+                         .onChoiceBegun =
+                             [&range] {
+                               range.state.rangeContext =
+                                   RangeContext::PlayerChoice;
+                             },
+                         .afterChoice = nullptr,
+                     });
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ bool isRecallKey(const KeyPress& key) { return key.keyCode == keys::scanF1; }
 // asks again.
 void goBackToStep(Range& range) {
   switch (range.state.rangeContext) {
-    case contextChoosingClub:
+    case RangeContext::ChoosingClub:
       throw RestartClubDialogue{};
-    case contextShotReported:
+    case RangeContext::ShotReported:
       throw ShowShotLineAgain{};
     default:
       return;
@@ -30,7 +30,7 @@ void installRangeHotKeys(Range& range) {
   // chosen: the bag and the prompt again, the first key forgotten.
   table.add({[&state](const KeyPress& key) {
                return isRecallKey(key) &&
-                      state.rangeContext == contextChoosingClub;
+                      state.rangeContext == RangeContext::ChoosingClub;
              },
              [&range](KeyPress&) -> HotKeyResult {
                redrawRangeClubBag(range);
@@ -39,7 +39,7 @@ void installRangeHotKeys(Range& range) {
   // The same after a shot: the shot line and the exit prompt again.
   table.add({[&state](const KeyPress& key) {
                return isRecallKey(key) &&
-                      state.rangeContext == contextShotReported;
+                      state.rangeContext == RangeContext::ShotReported;
              },
              [](KeyPress&) -> HotKeyResult { throw ShowShotLineAgain{}; }});
   // Esc: the exit question. It comes back only during the sound-player
@@ -58,7 +58,7 @@ void askExitRange(Range& range) {
   core.screen.streamText("Do you want to exit the program Y or N");
   const KeyPress answer = range.keyWait.describe(core.keyboard.readKey());
   if (answer.keyLower == "y") {
-    if (range.state.rangeContext != contextPlayerChoice) {
+    if (range.state.rangeContext != RangeContext::PlayerChoice) {
       playGreetingSounds(range);
     }
     core.screen.clearScreen();

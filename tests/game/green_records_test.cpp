@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
   installHotKeys(game);
-  game.round.recallF1 = 4;
+  game.round.recallF1 = RecallF1::PlayAgainQuestion;
   const std::string name =
       "Maximilian Alexander Bartholomew Fitzgerald-Worthington IIII";
   ASSERT_EQ(name.size(), 60u);
@@ -294,7 +294,7 @@ TEST_F(RecordTest, EscAndTheShellAtThePlayAgainQuestionLeaveItWaiting) {
   checkWith(70);  // the question waits again
   EXPECT_EQ(text(10, 1, 20), std::string(20, '$'));
   EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
-  EXPECT_EQ(game.round.menuShown, 1);
+  EXPECT_TRUE(game.round.menuShown);
 }
 
 }  // namespace

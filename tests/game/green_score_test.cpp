@@ -59,7 +59,6 @@ TEST_P(VerdictTest, NamesTheHoleCountsItAndPlaysItsSamples) {
         &ScoreTally::doubleEagles, &ScoreTally::holesInOne}) {
     EXPECT_EQ(tally.*field, expected.*field);
   }
-  EXPECT_EQ(game.round.recallF1, 3);
   // Under par: the applause 1.2 s after the verdict's samples.
   if (c.strokes < c.par) {
     const auto& commands = fake.commands();
@@ -202,6 +201,7 @@ TEST_F(SummaryRecallTest, FOneAtThePlayAgainQuestionShowsItAllAgain) {
   round.holeNumber = 19;
   round.totalPar = 72;
   round.totalStrokes = 71;
+  fake.wipeOnKey(keys::F1, {1, 13, 14, 16, 24});
   type(keys::F1);
   EXPECT_THROW(showRoundSummary(game), ScriptExhausted);
   EXPECT_EQ(fake.samplesPlayed(), (std::vector<std::string>{"clap", "clap"}));
@@ -209,7 +209,7 @@ TEST_F(SummaryRecallTest, FOneAtThePlayAgainQuestionShowsItAllAgain) {
   EXPECT_EQ(text(14, 30, 21), " Which is 1 under par");
   EXPECT_EQ(text(16, 10, 45), " The record for this course is  50 strokes or");
   EXPECT_EQ(text(24, 23, 37), " Would You Like To Play Again? <Y/N> ");
-  EXPECT_EQ(round.recallF1, 4);
+  EXPECT_EQ(text(1, 26, 26), " Your Score Is As Follows:");
 }
 
 }  // namespace

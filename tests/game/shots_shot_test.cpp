@@ -57,12 +57,13 @@ TEST_F(ShotCycle, FirstTeeShowsPicturepanelAndBag) {
 
 TEST_F(ShotCycle, RecallKeysAtTheFirstClubPromptAddNoPar) {
   teeOff();
+  fake.wipeOnKey(keys::F2, {2, 3});  // the panel must be written again
   typeKeys({keys::F2, keys::F2, keys::F1, "5", keys::F2, keys::F1, "3"});
   EXPECT_FALSE(run());
   EXPECT_EQ(game.round.totalPar, 5);
-  EXPECT_EQ(game.round.recallF2, 1);
-  expectTextAt(2, 1, "\xba    You Are At No. 1 Tee  \xba");
-  expectTextAt(3, 1, "\xba     Distance 501 Yards   \xba");
+  expectTextAt(2, 1, "\xba    You Are At No. 1 Tee");
+  expectTextAt(3, 1, "\xba     Distance 501 Yards");
+  expectTextAt(3, 28, "\xba");
   expectTextAt(20, 1, " Bob     This Is Your Bag Of Clubs: ");
   // F2 at the second key refused the 5 and asked again; 3 is the new
   // first key.
@@ -144,6 +145,8 @@ TEST_F(ShotCycle, GreatDriveToTheFairwayIsApplaudedAndTheDriverRuleBites) {
   swingAt(75);
   club("1", "w");
   swingAt(75);
+  fake.wipeOnKey(keys::F2, {3, 4});
+  type(keys::F2);  // the report again
   EXPECT_FALSE(run());
   EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "swing", "clap"}));
   expectReport(" Shot Went 17 Yards.", " It's 207 Yards From The Green",
@@ -153,7 +156,6 @@ TEST_F(ShotCycle, GreatDriveToTheFairwayIsApplaudedAndTheDriverRuleBites) {
   EXPECT_EQ(game.round.holeStrokes, 2);
   EXPECT_EQ(game.round.distanceToHole, 207);
   EXPECT_EQ(game.round.previousDistance, 224);
-  EXPECT_EQ(game.round.recallF2, 2);
 }
 
 TEST_F(ShotCycle, ApplauseOnlyForAGreatSwingThatFindsTheFairway) {
@@ -169,8 +171,8 @@ TEST_F(ShotCycle, ApplauseOnlyForAGreatSwingThatFindsTheFairway) {
   expectReport(" Shot Went 230 Yards.", " It's 22 Yards From The Green",
                " And Is 0 Yards Off Line In Sand Trap");
   EXPECT_EQ(game.round.lie, Terrain::SandTrap);
-  EXPECT_EQ(game.round.greensideSand, 1);
-  EXPECT_EQ(game.round.applausePending, 1);
+  EXPECT_TRUE(game.round.greensideSand);
+  EXPECT_TRUE(game.round.applausePending);
 }
 
 TEST_F(ShotCycle, EveryShotSampleIsNamedWhileItPlaysForThoseWhoCannotHear) {
@@ -224,7 +226,7 @@ TEST_F(ShotCycle, LakeBesideTheGreenCostsTwoStrokesAndReturnsTheBall) {
   EXPECT_FALSE(run());
   EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "golf", "splash",
                                     "pen", "golf", "fh", "clap"}));
-  EXPECT_EQ(game.round.penaltyTaken, 1);
+  EXPECT_TRUE(game.round.penaltyTaken);
   // The drive after the penalty is a full shot from the fairway at 224:
   // 267 yards, 43 past the hole.
   EXPECT_EQ(game.round.holeStrokes, 4);
@@ -245,7 +247,7 @@ TEST_F(ShotCycle, PenaltyReportReplacesThePenaltyLines) {
   EXPECT_EQ(game.round.lie, Terrain::Fairway);
   EXPECT_EQ(game.round.distanceToHole, 224);
   EXPECT_EQ(game.round.pinDistance, 224);
-  EXPECT_EQ(game.round.applausePending, 0);
+  EXPECT_FALSE(game.round.applausePending);
   expectReport(" Shot Went 0 Yards.", " It's 224 Yards From The Green",
                " And Is 0 Yards Off Line In Fairway");
   // The penalty lines were longer than the report over them.
@@ -284,14 +286,17 @@ TEST_F(ShotCycle, WithinFifteenYardsTheGreenTakesOver) {
   swingAt(60);
   club("9", "i");
   swingAt(50);
+  // F1 at the ready prompt: the putting screen again, not the club bag.
+  fake.wipeOnKey(keys::F1, {1});
+  type(keys::F1);
   EXPECT_FALSE(run());
   EXPECT_EQ(shotSamples(),
             (Samples{"golf", "fh", "clap", "golf", "sand", "sand"}));
   // floor(0.5 x 21 x 4) = 42 feet; no ball lies more than 40 from the hole.
-  EXPECT_EQ(game.round.greenShown, 1);
+  EXPECT_TRUE(game.round.greenShown);
   EXPECT_EQ(game.round.holeStrokes, 4);
-  EXPECT_EQ(game.round.recallF1, 1);
   expectTextAt(1, 29, " You're On The Green 40 feet From The Pin ");
+  EXPECT_EQ(row(20).find("Bag Of Clubs"), std::string::npos);
 }
 
 TEST_F(ShotCycle, SliceIntoTheTreesThenATreeHit) {
@@ -321,7 +326,7 @@ TEST_F(ShotCycle, SlicedDriveReportsTheTrees) {
   expectReport(" Shot Went 277 Yards.", " It's 231 Yards From The Green",
                " And Is 59 Yards Off Line In Trees");
   EXPECT_EQ(game.round.lie, Terrain::Trees);
-  EXPECT_EQ(game.round.applausePending, 1);  // no fairway, no applause
+  EXPECT_TRUE(game.round.applausePending);  // no fairway, no applause
 }
 
 TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
@@ -340,6 +345,9 @@ TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
     }
   };
   typeSetUp("Ann", "20", '2', '3');
+  // F2 at the new first tee: its panel again.
+  fake.wipeOnKey(keys::F2, {2, 3});
+  type(keys::F2);
   EXPECT_FALSE(run());
   ASSERT_TRUE(restarted);
   // The title came again, then the set-up and the course choice.
@@ -352,11 +360,10 @@ TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
   EXPECT_EQ(game.round.holeNumber, 1);
   EXPECT_EQ(game.round.totalPar, 5);
   EXPECT_EQ(game.round.holeStrokes, 0);
-  EXPECT_EQ(game.round.penaltyTaken, 0);
-  EXPECT_EQ(game.round.recallF2, 1);
+  EXPECT_FALSE(game.round.penaltyTaken);
   EXPECT_EQ(game.round.distanceToHole, 628);
   EXPECT_EQ(game.core.samples.playerCommand, "plany");
-  expectTextAt(3, 1, "\xba     Distance 628 Yards   \xba");
+  expectTextAt(3, 1, "\xba     Distance 628 Yards");
 }
 
 // One shot played from a chosen spot, without the rest of the program.
@@ -365,7 +372,7 @@ class OneShot : public ShotHarness {
   ShotEnd shoot(ClubChoice club, float meterStop) {
     game.round.meterStop = meterStop;
     game.round.swingPower = (meterStop - 25) * 2 / 100;
-    game.round.applausePending = 1;
+    game.round.applausePending = true;
     const ShotKind kind = dispatchShot(game, club);
     return playShot(game, kind, club);
   }
@@ -433,7 +440,7 @@ TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
             (std::vector<std::string>{"golf", "fh", "woods", "pen"}));
   expectTextAt(1, 1, "You Hooked Outa SIGHT.");
   EXPECT_EQ(game.round.holeStrokes, 2);
-  EXPECT_EQ(game.round.penaltyTaken, 1);
+  EXPECT_TRUE(game.round.penaltyTaken);
   EXPECT_EQ(game.round.lie, Terrain::Fairway);
   EXPECT_EQ(game.round.distanceToHole, 340);
   expectReport(" Shot Went 0 Yards.", " It's 340 Yards From The Green",
@@ -441,7 +448,7 @@ TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
   // After a penalty the driver is a full shot from anywhere.
   ClubChoice club = driver;
   EXPECT_EQ(dispatchShot(game, club), ShotKind::FullShot);
-  game.round.penaltyTaken = 0;
+  game.round.penaltyTaken = false;
   EXPECT_EQ(dispatchShot(game, club), ShotKind::DriverRule);
 }
 
@@ -523,7 +530,7 @@ TEST_F(OneShot, RecalledReportReprintsTheLinesAndNothingElse) {
                " And Is 59 Yards Off Line In Trees");
   EXPECT_EQ(fake.samplesPlayed().size(), 3u);  // no trees' sound again
   EXPECT_EQ(game.round.holeStrokes, 1);
-  EXPECT_EQ(game.round.applausePending, 1);
+  EXPECT_TRUE(game.round.applausePending);
   EXPECT_EQ(trimmedRow(14), "");  // no club prompt
 }
 

@@ -124,7 +124,7 @@ TEST_F(PracticeKeys, EscThenNoAtTheSankMessageWritesItAgain) {
   EXPECT_EQ(trimmedRow(25), "");
   expectText(5, " You sank the putt in 2 strokes");
   expectText(7, " Press e to exit or any other key to continue");
-  EXPECT_EQ(practice.state.practiceContext, contextSankMessage);
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::SankMessage);
 }
 
 TEST_F(PracticeKeys, EscThenYesAtTheSankMessageLeavesWithTheFanfare) {

@@ -55,7 +55,7 @@ TEST_F(PracticeWithoutConfig, AfterTheChoiceTheRecallKeyStartsTheFirstPutt) {
   meterStoppedAt(6);
   EXPECT_FALSE(run());
   EXPECT_EQ(trimmedRow(7), " putt went  3 feet");
-  EXPECT_EQ(practice.state.practiceContext, contextPuttReport);
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::PuttReport);
 }
 
 TEST_F(PracticeWithoutConfig, AfterTheChoiceEscThenYesSkipsTheFanfare) {

@@ -74,7 +74,7 @@ TEST_F(RangeHarness, EscThenNoRestartsTheClubDialogueFromItsPrompt) {
   EXPECT_EQ(trimmedRow(25), "");
   EXPECT_EQ(text(14, 4, 32), " Choose Your Club.              ");
   EXPECT_EQ(text(15, 5, 29), "1-9 For Irons, 1-4 For Woods,");
-  EXPECT_EQ(range.state.rangeContext, contextChoosingClub);
+  EXPECT_EQ(range.state.rangeContext, RangeContext::ChoosingClub);
 }
 
 TEST_F(RangeHarness, EscThenNoForgetsTheFirstKey) {
@@ -113,7 +113,7 @@ TEST_F(RangeHarness, EscAtTheShotLineThenNoKeepsTheDistance) {
   EXPECT_EQ(trimmedRow(25), "");
   EXPECT_EQ(text(3, 1, 25), " Your shot went 260 yards");
   EXPECT_EQ(text(5, 1, 45), " Press e to exit or any other key to continue");
-  EXPECT_EQ(range.state.rangeContext, contextShotReported);
+  EXPECT_EQ(range.state.rangeContext, RangeContext::ShotReported);
 }
 
 }  // namespace
