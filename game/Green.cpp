@@ -14,53 +14,58 @@ BallOnGreen ballOf(RoundState& round) {
                      round.holeStrokes};
 }
 
-// Steps of the putting screen shared by the screen and its redraw, from
-// the approach line on.
-void writeGreenScreen(Game& game) {
-  RoundState& round = game.round;
-  ConsoleScreen& screen = game.core.screen;
-
-  round.greenShown = true;
-  if (round.recallF2 == RecallF2::PuttingScreenWithApproach)
+// Whether the approach shot's line goes on row 1: after an approach with
+// the pitching wedge (but not out of the greenside sand), and again when
+// the screen that showed it is recalled.
+bool takesApproachLine(RoundState& round) {
+  if (round.recallF2 == RecallF2::PuttingScreenWithApproach) {
     round.pitchingWedgeShot = true;
+  }
   if (round.greensideSand) {
     round.greensideSand = false;
     round.pitchingWedgeShot = false;
   }
-  if (round.pitchingWedgeShot) {
-    round.pitchingWedgeShot = false;
-    round.recallF2 = RecallF2::PuttingScreenWithApproach;
-    screen.moveCursor(1, 1);
-    screen.streamText(" shot whent ");
-    screen.writeNumber(roundToFloat(Exact(round.swingPower) * 100),
-                       OutputPath::Stream);
-    screen.streamLine(" yards");
-  }
-  game.core.keyboard.readPending();
+  if (!round.pitchingWedgeShot) return false;
+  round.pitchingWedgeShot = false;
+  round.recallF2 = RecallF2::PuttingScreenWithApproach;
+  return true;
+}
 
-  const float distance = round.pinDistance;
+// The first putting screen of a hole applauds once at most: a hard
+// approach swing, or else a ball left within 9 feet.
+bool takesApplause(RoundState& round) {
+  bool applause = false;
+  if (round.applausePending) {
+    round.applausePending = false;
+    applause = round.meterStop > 72;
+  }
+  if (round.nearPinApplause && round.pinDistance < 10) applause = true;
+  round.nearPinApplause = false;
+  return applause;
+}
+
+void writeApproachLine(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
+  screen.moveCursor(1, 1);
+  screen.streamText(" shot whent ");
+  screen.writeNumber(roundToFloat(Exact(game.round.swingPower) * 100),
+                     OutputPath::Stream);
+  screen.streamLine(" yards");
+}
+
+void writeDistanceLine(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
+  const float distance = game.round.pinDistance;
   screen.moveCursor(1, 29);
   screen.streamText(" You're On The Green");
   screen.writeNumber(distance, OutputPath::Stream);
   screen.streamText(distance < 2 ? "foot" : "feet");
   screen.streamLine(" From The Pin ");
+}
 
-  // The first putting screen of a hole applauds once at most: a hard
-  // approach swing, or else a ball left within 9 feet.
-  if (round.applausePending) {
-    round.applausePending = false;
-    if (round.meterStop > 72) {
-      pauseFor(game.core, 3.0f);
-      game.core.samples.playSample("clap");
-      round.nearPinApplause = false;
-    }
-  }
-  if (round.nearPinApplause && distance < 10) {
-    pauseFor(game.core, 3.0f);
-    game.core.samples.playSample("clap");
-  }
-  round.nearPinApplause = false;
-
+void writeGreenStatus(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
+  const RoundState& round = game.round;
   screen.moveCursor(25, 26);
   screen.writeText("Strike <F10> To Leave This Game");
   screen.moveCursor(3, 38);
@@ -71,16 +76,35 @@ void writeGreenScreen(Game& game) {
   screen.writeNumber(round.holeStrokes, OutputPath::Screen, true);
   screen.moveCursor(9, 28);
   screen.streamLine(" Strike Space Bar To Putt ");
+}
 
-  // A key that closed the exit menu does not start the putt: the prompt
-  // is written again and the next key does.
+// A key that closed the exit menu does not start the putt: the prompt is
+// written again and the next key does.
+void waitForReadyKey(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
   for (;;) {
     screen.moveCursor(8, 22);
     screen.streamLine(" press any key when you are ready to putt");
     game.waitKey();
-    if (!round.menuShown) return;
-    round.menuShown = false;
+    if (!game.round.menuShown) return;
+    game.round.menuShown = false;
   }
+}
+
+// Steps of the putting screen shared by the screen and its redraw, from
+// the approach line on.
+void writeGreenScreen(Game& game) {
+  RoundState& round = game.round;
+  round.greenShown = true;
+  if (takesApproachLine(round)) writeApproachLine(game);
+  game.core.keyboard.readPending();
+  writeDistanceLine(game);
+  if (takesApplause(round)) {
+    pauseFor(game.core, 3.0f);
+    game.core.samples.playSample("clap");
+  }
+  writeGreenStatus(game);
+  waitForReadyKey(game);
 }
 
 }  // namespace

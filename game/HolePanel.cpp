@@ -55,9 +55,7 @@ void showHolePanel(Game& game) {
     // The F2 recall: the prompt again; the interrupted wait then ends with
     // the F2 key, which the club dialogue does not take as an answer.
     showClubPrompt(game);
-    return;
   }
-  round.totalPar += hole.par;
 }
 
 }  // namespace golf::kavrin

@@ -261,7 +261,7 @@ TEST_F(HolePanelTest, PanelOfHoleOneAndHoleEighteen) {
   EXPECT_EQ(trimmedRow(6), "");
   EXPECT_EQ(trimmedRow(7), "On Your Left Is Deep Rough");
   EXPECT_EQ(trimmedRow(8), "On Your Right Is Trees");
-  EXPECT_EQ(game.round.totalPar, 5);
+  EXPECT_EQ(game.round.totalPar, 0);  // the hole's start counts the par
   EXPECT_TRUE(game.round.nearPinApplause);
 
   game.core.screen.clearScreen();
@@ -270,7 +270,6 @@ TEST_F(HolePanelTest, PanelOfHoleOneAndHoleEighteen) {
   EXPECT_EQ(text(2, 1, 28), side + "    You Are At No. 18 Tee " + side);
   EXPECT_EQ(text(3, 1, 28), side + "     Distance 450 Yards   " + side);
   EXPECT_EQ(text(4, 1, 28), side + "         Par 5            " + side);
-  EXPECT_EQ(game.round.totalPar, 10);
 
   game.core.screen.clearScreen();
   atHole(2, 10);
