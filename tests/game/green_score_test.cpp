@@ -127,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SummaryCase {
   float strokes;
+  const char* score;       // row 13 from column 30
   const char* comparison;  // row 14 from column 30
   bool applause;
 };
@@ -165,7 +166,7 @@ TEST_P(SummaryTest, ShowsTheCountsAndHowTheRoundStandsToPar) {
   EXPECT_EQ(at(9, 29, 15), " 0 Double Eagle");
   EXPECT_EQ(at(10, 29, 14), " 0 Hole In One");
   EXPECT_EQ(at(12, 26, 27), " Par For This Course Is 72 ");
-  const std::string score = " Your Score Was" + numberText(c.strokes) + " ";
+  const std::string score = c.score;
   EXPECT_EQ(at(13, 30, static_cast<int>(score.size())), score);
   const std::string comparison = c.comparison;
   EXPECT_EQ(at(14, 30, static_cast<int>(comparison.size()) + 1),
@@ -180,10 +181,12 @@ TEST_P(SummaryTest, ShowsTheCountsAndHowTheRoundStandsToPar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comparison, SummaryTest,
-    ::testing::Values(SummaryCase{72, " Which is par", false},
-                      SummaryCase{75, " Which is 3 over par", false},
-                      SummaryCase{71, " Which is 1 under par", true},
-                      SummaryCase{100, " Which is 28 over par", false}),
+    ::testing::Values(
+        SummaryCase{72, " Your Score Was 72 ", " Which is par", false},
+        SummaryCase{75, " Your Score Was 75 ", " Which is 3 over par", false},
+        SummaryCase{71, " Your Score Was 71 ", " Which is 1 under par", true},
+        SummaryCase{100, " Your Score Was 100 ", " Which is 28 over par",
+                    false}),
     ::golf::testing::ByNameOf());
 
 // F1 at the play-again question: the whole card again, its pause and

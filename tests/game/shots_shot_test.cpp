@@ -500,6 +500,94 @@ TEST_F(OneShot, DubFromTheRough) {
   EXPECT_TRUE(fake.samplesPlayed().empty());  // no golf, no flight
 }
 
+// Out of a sand trap the wedge gets out when r x spread - handicap reaches
+// 13; the spread is 100 for a player whose problem is sand and 150 for
+// every other, so the sand player stays in more often.
+TEST_F(OneShot, TheSandShotsSpreadByProblemArea) {
+  struct Row {
+    float draw, handicap;
+    bool outWithSpread100, outWithSpread150;
+  };
+  const Row rows[] = {
+      {0.125f, 0, false, true},      // 12.5 and 18.75
+      {0.125f, 5.75f, false, true},  // 6.75 and just 13
+      {0.25f, 12, true, true},       // just 13 and 25.5
+      {0.25f, 12.5f, false, true},   // 12.5 and 25
+      {0.0625f, 0, false, false},    // 6.25 and 9.375
+  };
+  const ProblemArea areas[] = {
+      ProblemArea::Hook,         ProblemArea::Slice,
+      ProblemArea::PoorDistance, ProblemArea::PerfectPlayer,
+      ProblemArea::SandTrapPlay, ProblemArea::PoorPutting,
+  };
+  const ClubChoice wedge{ClubKind::PitchingWedge, 0, 20.0f};
+  for (const ProblemArea area : areas) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE("problem area " + std::to_string(static_cast<int>(area)) +
+                   ", draw " + std::to_string(row.draw) + ", handicap " +
+                   std::to_string(row.handicap));
+      atHole(1, 1);
+      game.core.screen.clearScreen();
+      fake.clearRecordings();
+      game.profile.problemArea = area;
+      game.profile.handicap = row.handicap;
+      game.round.lie = Terrain::SandTrap;
+      game.round.holeStrokes = 2;
+      game.round.distanceToHole = 20;
+      game.round.pinDistance = 20;
+      setDraws({row.draw, 0.5f});  // then the distance on the green
+      const bool out = area == ProblemArea::SandTrapPlay ? row.outWithSpread100
+                                                         : row.outWithSpread150;
+      EXPECT_EQ(shoot(wedge, 60), out ? ShotEnd::OnGreen : ShotEnd::Reported);
+      EXPECT_EQ(fake.samplesPlayed(), std::vector<std::string>{"sand"});
+      EXPECT_EQ(trimmedRow(1),
+                out ? "" : " You Dubbed It. Shot Still In The Trap.");
+      if (out) {
+        EXPECT_EQ(game.round.pinDistance, 40);  // 0.5 x 20 yards x 4 feet
+      } else {
+        expectTextAt(4, 1, " And Is 0 Yards Off Line In Sand Trap");
+      }
+    }
+  }
+}
+
+// From the trees or the deep rough the shot is struck when the whole part
+// of r x 50 - handicap is 18 or more; 17 hits a tree.
+TEST_F(OneShot, TheTreeCheckStrikesFromEighteen) {
+  struct Row {
+    float draw, handicap;
+    int x;  // the whole part the check compares
+  };
+  const Row rows[] = {
+      {0.375f, 0.75f, 18},  // 18.75 - 0.75: just 18
+      {0.375f, 1.0f, 17},   // 17.75
+      {0.375f, 1.75f, 17},  // 17 exactly
+      {0.5f, 6.75f, 18},    // 18.25
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.x);
+    atHole(1, 1);
+    game.core.screen.clearScreen();
+    fake.clearRecordings();
+    game.profile.problemArea = ProblemArea::PerfectPlayer;
+    game.profile.handicap = row.handicap;
+    game.round.lie = Terrain::Trees;
+    game.round.holeStrokes = 1;
+    game.round.distanceToHole = 400;
+    setDraws({row.draw, 0.5f, 0.0f});
+    EXPECT_EQ(shoot(driver, 75), ShotEnd::Reported);
+    const std::vector<std::string> played = fake.samplesPlayed();
+    ASSERT_FALSE(played.empty());
+    if (row.x >= 18) {
+      EXPECT_EQ(played.front(), "golf");
+      EXPECT_EQ(trimmedRow(5), "");
+    } else {
+      EXPECT_EQ(played.front(), "woods");
+      EXPECT_EQ(trimmedRow(5), " You Hit A Tree. Try Again.");
+    }
+  }
+}
+
 TEST_F(OneShot, APoorDistancePlayerWhoStraysKeepsTheLie) {
   atHole(1, 5);
   game.profile.handicap = 30;
