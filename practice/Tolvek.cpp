@@ -26,12 +26,7 @@ void loadPlayerCommand(Practice& practice) {
 }  // namespace
 
 void startPractice(Practice& practice) {
-  Core& core = practice.core;
-  setUpScreen(core);
-  core.tones.resetMusicState();
-  core.screen.moveCursor(1, 20);
-  core.screen.streamLine(" tolvek");
-  pauseFor(core, 3.0f);
+  showSmallProgramTitle(practice.core, 20, " tolvek", 3.0f);
   loadPlayerCommand(practice);
   practiceFanfare(practice);
 }

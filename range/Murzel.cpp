@@ -27,12 +27,7 @@ void loadPlayerCommand(Range& range) {
 }  // namespace
 
 void startRange(Range& range) {
-  Core& core = range.core;
-  setUpScreen(core);
-  core.tones.resetMusicState();
-  core.screen.moveCursor(1, 23);
-  core.screen.streamLine(" murzel");
-  pauseFor(core, 2.0f);
+  showSmallProgramTitle(range.core, 23, " murzel", 2.0f);
   loadPlayerCommand(range);
   playGreetingSounds(range);
 }

@@ -9,13 +9,6 @@
 namespace golf::murzel::testing {
 namespace {
 
-Samples joined(std::vector<Samples> parts) {
-  Samples all;
-  for (const Samples& part : parts)
-    all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 TEST_F(RangeHarness, RecallKeysAtTheShotLineShowTheSameDistanceAgain) {
   setDraws({0.0f, 0.5f, 0.99f});
   club("9", "w");

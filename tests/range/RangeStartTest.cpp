@@ -16,13 +16,6 @@ class RangeWithoutConfig : public RangeHarness {
 
 const Samples trial{"aha", "golf", "woods", "splash"};
 
-Samples joined(std::vector<Samples> parts) {
-  Samples all;
-  for (const Samples& part : parts)
-    all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 TEST_F(RangeWithoutConfig, AYesInEitherCaseKeepsThePlayerThenGreets) {
   for (const char* yes : {"y", "Y"}) {
     SCOPED_TRACE(yes);
