@@ -61,7 +61,8 @@ struct KeyWaitRules {
   // have one recall key and test the code, not the text.
   bool f2CountsAsF1 = false;
 };
-// tolvek's and murzel's wait: no type-ahead at all, and one recall key.
+// tolvek's and murzel's wait: every key typed ahead dropped, and one
+// recall key.
 inline constexpr KeyWaitRules oneRecallKeyWait{
     .typeAhead = TypeAhead::DropEveryKey, .f2CountsAsF1 = true};
 

@@ -17,8 +17,8 @@
 #include "game/Game.h"
 #include "game/Kavrin.h"
 #include "platform/fake/FakePlatform.h"
-#include "practice/WipingPlatform.h"
 #include "support/ScriptedRandom.h"
+#include "support/WipingPlatform.h"
 
 namespace golf::kavrin::testing {
 

@@ -14,9 +14,9 @@
 
 #include "core/Keys.h"
 #include "platform/fake/FakePlatform.h"
-#include "practice/WipingPlatform.h"
 #include "range/Murzel.h"
 #include "support/ScriptedRandom.h"
+#include "support/WipingPlatform.h"
 
 namespace golf::murzel::testing {
 
