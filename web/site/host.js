@@ -42,6 +42,9 @@ class GolfHost {
     };
     this.onEnded = null;
     this.toneLog = null;  // [{frequency, start, end}] on the audio clock, when asked
+    this.soundLog = null;  // every tone and sample, with the audio clock's time then
+    this.resuming = null;
+    this.onSoundPaused = null;
   }
 
   // --- Screen -------------------------------------------------------------
@@ -173,13 +176,40 @@ class GolfHost {
       this.audio = new AudioContext({ latencyHint: "interactive" });
       this.output = this.audio.createGain();
       this.output.connect(this.audio.destination);
+      this.audio.addEventListener("statechange", () => this.audioStateChanged());
     }
-    return this.audio.resume();
+    return this.resumeAudio();
+  }
+
+  // Only a user's gesture may start a context again once the browser has
+  // suspended it (a hidden tab, a device change): each key and tap asks.
+  resumeAudio() {
+    const ctx = this.audio;
+    if (!ctx || ctx.state === "running" || ctx.state === "closed") return Promise.resolve();
+    if (!this.resuming) {
+      this.resuming = ctx.resume().catch(() => {}).finally(() => {
+        this.resuming = null;
+        this.audioStateChanged();
+      });
+    }
+    return this.resuming;
+  }
+
+  // Sound goes on the audio clock while it runs or is being started again;
+  // otherwise the program keeps its timing in silence.
+  audioPlays() {
+    const ctx = this.audio;
+    return Boolean(ctx) && (ctx.state === "running" || Boolean(this.resuming));
+  }
+
+  audioStateChanged() {
+    const paused = Boolean(this.audio) && this.audio.state !== "running" && this.audio.state !== "closed";
+    if (this.onSoundPaused) this.onSoundPaused(paused);
   }
 
   // Audio time = page time (s) + offset. The offset comes from the output
   // timestamp (which already describes the sample now at the output) and is
-  // kept for a whole run of tones, so that their lengths are exact on the
+  // kept for a whole run of sounds, so that their lengths are exact on the
   // audio clock and a sweep does not drift.
   currentOffset() {
     const ctx = this.audio;
@@ -191,9 +221,12 @@ class GolfHost {
     } else {
       offset = ctx.currentTime - nowSeconds;
     }
-    // What is scheduled must still lie ahead of the rendering.
+    // What is scheduled must still lie ahead of the rendering, and no
+    // further ahead of it than the lead: an output timestamp left from
+    // before a stall would put every sound late by the stall's length.
     const earliest = ctx.currentTime + headroomSeconds - schedulingLeadSeconds - nowSeconds;
-    return Math.max(offset, earliest);
+    const latest = ctx.currentTime - nowSeconds;
+    return Math.min(Math.max(offset, earliest), Math.max(latest, earliest));
   }
 
   // Where the sample now at the output stands on both clocks, once the
@@ -206,20 +239,28 @@ class GolfHost {
 
   toAudio(ms, offset) { return ms / 1000 + offset + schedulingLeadSeconds; }
 
+  // The latest a sound asked for at `ms` may start: the lead and its
+  // headroom ahead of the rendering, however the run's end has drifted.
+  latestStart(ms) {
+    const ahead = Math.max(0, ms - performance.now()) / 1000;
+    return this.audio.currentTime + schedulingLeadSeconds + headroomSeconds + ahead;
+  }
+
   tone(frequency, endsAtMs, counts) {
     const ctx = this.audio;
-    if (!ctx) return;
+    if (!ctx || !this.audioPlays()) return;
     const chain = this.liveChain();
     const countMs = 2048 * 1000 / 1193182;
     const startMs = endsAtMs - counts * countMs;
     let start = this.toAudio(startMs, chain.offset);
     let end = this.toAudio(endsAtMs, chain.offset);
-    start = Math.max(start, chain.end, ctx.currentTime + 0.002);
+    start = Math.min(Math.max(start, chain.end, ctx.currentTime + 0.002), this.latestStart(startMs));
     // Back to back with the tone before (the two ends computed apart can
     // differ by a rounding).
     if (Math.abs(start - chain.end) < 1e-4) start = chain.end;
     if (end < start) end = start;
     if (this.toneLog) this.toneLog.push({ frequency, start, end });
+    this.logSound({ kind: "tone", frequency, start, end });
     const sounds = frequency > 0 && end > start;
     if (sounds) {
       const ramp = Math.min(edgeSeconds, (end - start) / 2);
@@ -250,17 +291,28 @@ class GolfHost {
     chain.end = end;
   }
 
-  // The run of tones still going (or just ended), whose offset the next
-  // tone keeps.
+  // Each sound as it went on the audio clock, with the clock's time then.
+  logSound(entry) {
+    if (this.soundLog) {
+      this.soundLog.push({ ...entry, at: this.audio.currentTime, pageMs: performance.now() });
+    }
+  }
+
+  // The run of sounds still going (or just ended), whose offset the next
+  // sound keeps, unless the audio clock has fallen behind it (a starved
+  // audio thread, a suspended context): then the run's mapping is stale.
   chainRunning() {
-    return this.chain && this.chain.end + 0.25 > this.audio.currentTime;
+    const chain = this.chain;
+    if (!chain || chain.end + 0.25 <= this.audio.currentTime) return false;
+    const ahead = this.toAudio(performance.now(), chain.offset) - this.audio.currentTime;
+    return ahead <= schedulingLeadSeconds + headroomSeconds;
   }
 
   runOffset() {
     return this.chainRunning() ? this.chain.offset : this.currentOffset();
   }
 
-  // A run of tones on one mapping of the page's clock to the audio clock.
+  // A run of sounds on one mapping of the page's clock to the audio clock.
   liveChain() {
     if (this.chainRunning()) return this.chain;
     this.chain = { offset: this.currentOffset(), end: 0, sounding: false, voice: null };
@@ -289,7 +341,7 @@ class GolfHost {
   // now falls on the audio clock, less a margin for the call itself.
   toneLeadMs() {
     const ctx = this.audio;
-    if (!ctx) return 0;
+    if (!ctx || !this.audioPlays()) return 0;
     const ahead = this.toAudio(performance.now(), this.runOffset()) - ctx.currentTime;
     return Math.max(0, (ahead - 0.004) * 1000);
   }
@@ -298,7 +350,7 @@ class GolfHost {
   // brought back to the page clock through the output timestamp.
   audibleTime(playedMs) {
     const ctx = this.audio;
-    if (!ctx) return playedMs;
+    if (!ctx || !this.audioPlays()) return playedMs;
     const audioTime = this.toAudio(playedMs, this.runOffset());
     const stamp = this.outputStamp();
     if (stamp) {
@@ -315,22 +367,26 @@ class GolfHost {
     }));
   }
 
-  // Resolves at the sample's end; false when there is no such sample.
+  // Resolves at the sample's end; false when there is no such sample. With
+  // the sound paused it takes its time in silence.
   playSample(name) {
     const buffer = this.samples.get(name);
     if (!buffer || !this.audio) return Promise.resolve(false);
+    if (!this.audioPlays()) {
+      return new Promise((resolve) => setTimeout(() => resolve(true), buffer.duration * 1000));
+    }
     return new Promise((resolve) => {
       const source = this.audio.createBufferSource();
       source.buffer = buffer;
       source.connect(this.output);
-      const offset = this.chain ? this.chain.offset : this.currentOffset();
-      const start = Math.max(this.toAudio(performance.now(), offset),
-                             this.chain ? this.chain.end : 0,
-                             this.audio.currentTime + 0.002);
-      if (this.chain) {
-        this.chain.end = start + buffer.duration;
-        this.chain.sounding = false;
-      }
+      const chain = this.liveChain();
+      const now = performance.now();
+      const start = Math.min(Math.max(this.toAudio(now, chain.offset), chain.end,
+                                      this.audio.currentTime + 0.002),
+                             this.latestStart(now));
+      chain.end = start + buffer.duration;
+      chain.sounding = false;
+      this.logSound({ kind: "sample", name, start, end: chain.end });
       source.onended = () => {
         source.disconnect();
         resolve(true);

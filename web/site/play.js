@@ -41,9 +41,13 @@
     document.body.appendChild(probe);
     const cellWidth = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
-    const side = document.getElementById("side").getBoundingClientRect().width + 24;
+    // The side panel stands beside the screen, or below it on a narrow one.
+    const sideBox = document.getElementById("side").getBoundingClientRect();
+    const below = getComputedStyle(document.getElementById("stage")).flexDirection === "column";
+    const side = below ? 0 : sideBox.width + 24;
+    const sideBelow = below ? sideBox.height + 24 : 0;
     const byWidth = (window.innerWidth - side - 8) / (80 * cellWidth);
-    const byHeight = (window.innerHeight - 8) / (25 * 1.16);
+    const byHeight = (window.innerHeight - sideBelow - 8) / (25 * 1.16);
     screen.style.setProperty("--cell-font", `${Math.max(4, Math.min(byWidth, byHeight))}px`);
   };
   window.addEventListener("resize", fit);
@@ -84,8 +88,16 @@
   };
 
   overlay.addEventListener("click", start);
+  // A context the browser has suspended starts again only from a gesture.
+  const status = document.getElementById("status");
+  golfHost.onSoundPaused = (paused) => {
+    const text = paused ? "Sound paused by the browser: the next key or tap brings it back." : "";
+    if (status.textContent !== text) status.textContent = text;
+  };
+  window.addEventListener("pointerdown", () => golfHost.resumeAudio());
   window.addEventListener("keydown", (event) => {
     if (state === "running") {
+      golfHost.resumeAudio();
       golfHost.keyDown(event);
       return;
     }

@@ -412,6 +412,49 @@ test("the heard note is taken: a key in the middle of a putt note as heard stops
   await context.close();
 });
 
+test("a stall: the sound suspended during the putt meter is paused on the page, and the key's sounds start on time", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+  });
+  const game = await GamePage.open(context, base, "tolvek");
+  await game.start();
+  await expectAt(game, 4, 1, " or enter 0 for a random placement");
+  await sleep(500);
+  await game.type("39");
+  await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
+  await game.press("Space");
+  // The cues and the first notes of the meter, then the audio thread stops
+  // for three seconds while the meter goes on.
+  await sleep(2500);
+  await game.page.evaluate(() => golfHost.audio.suspend());
+  const status = () => game.page.textContent("#status");
+  assert.match(await status(), /^Sound paused/);
+  assert.equal(await game.page.getAttribute("#status", "aria-live"), "polite");
+  await sleep(3000);
+  await game.page.evaluate(() => { golfHost.soundLog = []; });
+  const keyAt = await game.page.evaluate(() => performance.now());
+  await game.press("Space");
+  // The key stops the putt: its stroke is heard at once, and the report
+  // follows the roll as on a page that never stalled.
+  await expectAt(game, 7, 1, " putt went", 8000);
+  const reportAt = await game.page.evaluate(() => performance.now());
+  const { log, running } = await game.page.evaluate(() => ({
+    log: golfHost.soundLog, running: golfHost.audio.state,
+  }));
+  assert.equal(running, "running");
+  assert.equal(await status(), "");
+  const stroke = log.find((s) => s.kind === "sample" && s.name === "hitputt");
+  assert.ok(stroke, JSON.stringify(log.slice(0, 4)));
+  assert.ok(stroke.pageMs - keyAt < 500, `the stroke was played ${stroke.pageMs - keyAt} ms after the key`);
+  for (const sound of log) {
+    assert.ok(sound.start - sound.at < 0.09,
+      `${sound.kind} ${sound.name || sound.frequency} scheduled ${(sound.start - sound.at).toFixed(3)} s ahead of the audio clock`);
+  }
+  assert.ok(reportAt - keyAt < 5000, `the report came ${reportAt - keyAt} ms after the key`);
+  await context.close();
+});
+
 test("keys: the PC keys the game reads, and the browser's own left alone", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
