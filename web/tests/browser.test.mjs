@@ -7,7 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { serve, launch, GamePage } from "./harness.mjs";
+import { serve, launch, GamePage, rendererThreadsMs } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
@@ -504,9 +504,19 @@ test("idle: a program waiting for a key runs no script, and a gamepad's button A
   const scriptSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((m) => m.name === "ScriptDuration").value;
   const before = await scriptSeconds();
+  const threadsBefore = await rendererThreadsMs(browser);
   await sleep(1000);
   const idleMs = (await scriptSeconds() - before) * 1000;
+  const threadsAfter = await rendererThreadsMs(browser);
   assert.ok(idleMs < 5, `${idleMs.toFixed(2)} ms of script in one idle second`);
+  // The program's worker sleeps in its key wait; the audio thread renders
+  // silence (most of its time is the browser's own graph and the
+  // recorder), the note renderer doing nothing when nothing is scheduled.
+  const used = (name) => Object.keys(threadsAfter).filter((n) => n.startsWith(name))
+    .reduce((sum, n) => sum + threadsAfter[n] - (threadsBefore[n] || 0), 0);
+  assert.ok("DedicatedWorker" in threadsAfter, Object.keys(threadsAfter).join(", "));
+  assert.ok(used("DedicatedWorker") < 5, `the worker used ${used("DedicatedWorker").toFixed(2)} ms in one idle second`);
+  assert.ok(used("Realtime AudioW") < 80, `the audio worklet's thread used ${used("Realtime AudioW").toFixed(2)} ms in one idle second`);
 
   // The pad is looked at once a frame while it is connected.
   await game.page.evaluate(() => {
@@ -554,5 +564,63 @@ test("two tabs: the player chosen in tolvek serves murzel in the other tab", asy
   await expectAt(range, 14, 4, " Choose Your Club.");
   assert.equal((await range.row(8)).trim(), "");
   assert.equal(await range.readFile("kavrin.cfg"), "nusound /v:10\r\n");
+  await context.close();
+});
+
+test("the files an earlier version kept in localStorage move to the program's storage once, whole", async () => {
+  const context = await browser.newContext();
+  // As the earlier version wrote them: one key per file, the bytes as a
+  // string of char codes 0..255 (a name with an e-acute in CP437: 130).
+  const records = ["71", "Jos\x82", "01-02-1990", "68", "Ann", "05-06-1991", "80", "Bo", "07-08-1992"]
+    .map((line) => `${line}\r\n`).join("");
+  await context.addInitScript((sav) => {
+    if (sessionStorage.getItem("seeded")) return;
+    sessionStorage.setItem("seeded", "1");
+    localStorage.setItem("kavrin:kavrin.cfg", "plany\r\n");
+    localStorage.setItem("kavrin:kavrin.sav", sav);
+    localStorage.setItem("kavrin-page:meter", "off");
+  }, records);
+  const game = await GamePage.open(context, base, "kavrin");
+  await game.start();
+  // The player's choice came along: no question about the sound player.
+  await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
+  assert.equal(await game.readFile("kavrin.cfg"), "plany\r\n");
+  assert.equal(await game.readFile("kavrin.sav"), records);
+  // Once the copies read back the same the old keys go; the page's own
+  // setting is not a file and stays.
+  await game.page.waitForFunction(() => localStorage.getItem("kavrin:kavrin.sav") === null, null,
+    { timeout: 5000 });
+  assert.deepEqual(await game.page.evaluate(() => Object.keys(localStorage).sort()), ["kavrin-page:meter"]);
+  // A later start finds them where they now are.
+  await game.page.reload();
+  await game.start();
+  await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
+  assert.equal(await game.readFile("kavrin.sav"), records);
+  await context.close();
+});
+
+test("an insecure origin: the page says sound needs HTTPS, offers the meter, and the program runs silently", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  // A name of this machine that is not localhost: plain http is insecure.
+  await page.goto(`${base.replace("127.0.0.1", "golf.test")}/play.html?program=murzel`);
+  const game = new GamePage(page);
+  assert.equal(await page.evaluate(() => window.isSecureContext), false);
+  assert.match(await page.textContent("#overlay-text"), /^Sound needs HTTPS \(or localhost\); here the programs run silently/);
+  await page.click("#offer-meter");
+  assert.equal(await page.isChecked("#show-meter"), true);
+  await game.start();
+  assert.equal(await page.evaluate(() => golfTest.audio), null);
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+  await game.press("w");
+  // The meter keeps its timing without sound, and is seen.
+  await page.waitForFunction(() => !document.getElementById("meter").hidden &&
+    Number(document.getElementById("meter-label").textContent) >= 30, null, { timeout: 8000 });
+  await game.press("Space");
+  await page.waitForFunction(() => golfTest.rowText(3).startsWith(" Your shot went") ||
+    golfTest.rowText(14).slice(3).startsWith(" Choose Your Club."), null, { timeout: 10000 });
   await context.close();
 });

@@ -57,8 +57,37 @@ export async function launch() {
       "--disable-component-update",
       "--disable-sync",
       "--autoplay-policy=no-user-gesture-required",
+      // A name that is not localhost, for the page on an insecure origin.
+      "--host-resolver-rules=MAP golf.test 127.0.0.1",
     ],
   });
+}
+
+// The CPU time (ms) each thread of the browser's renderers has used so
+// far, by thread name ("DedicatedWorker", "Realtime AudioW...", ...),
+// summed over the threads of a name: what the worker and the audio
+// worklet cost, which the page's own metrics do not show.
+export async function rendererThreadsMs(browser) {
+  const cdp = await browser.newBrowserCDPSession();
+  const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
+  await cdp.detach();
+  const byName = {};
+  for (const { id } of processInfo.filter((p) => p.type === "renderer")) {
+    let tasks = [];
+    try {
+      tasks = fs.readdirSync(`/proc/${id}/task`);
+    } catch (error) {
+      continue;  // gone meanwhile
+    }
+    for (const task of tasks) {
+      try {
+        const name = fs.readFileSync(`/proc/${id}/task/${task}/comm`, "utf8").trim();
+        const ns = Number(fs.readFileSync(`/proc/${id}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+        byName[name] = (byName[name] || 0) + ns / 1e6;
+      } catch (error) { /* a thread that ended */ }
+    }
+  }
+  return byName;
 }
 
 export class GamePage {
