@@ -367,6 +367,22 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   await context.close();
 });
 
+// tolvek with the ball 39 feet away, its putt meter just begun.
+async function startLongPutt() {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+  });
+  const game = await GamePage.open(context, base, "tolvek");
+  await game.start();
+  await expectAt(game, 4, 1, " or enter 0 for a random placement");
+  await sleep(500);
+  await game.type("39");
+  await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
+  await game.press("Space");
+  return { context, game };
+}
+
 // A key in the middle of putt note 12 as heard, on a page whose main
 // thread is free, and on one blocked for `blockedMs` around the press: the
 // key's handler then runs during a later note, and the key's own time
@@ -374,17 +390,7 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
 for (const blockedMs of [0, 150]) {
   const title = blockedMs === 0 ? "" : `, with the page's main thread blocked ${blockedMs} ms around the press`;
   test(`the heard note is taken: a key in the middle of a putt note as heard stops the putt on that note${title}`, async () => {
-    const context = await browser.newContext();
-    await context.addInitScript(() => {
-      localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
-    });
-    const game = await GamePage.open(context, base, "tolvek");
-    await game.start();
-    await expectAt(game, 4, 1, " or enter 0 for a random placement");
-    await sleep(500);
-    await game.type("39");
-    await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
-    await game.press("Space");
+    const { context, game } = await startLongPutt();
     // Each note's audible start, from the frame the program put it on and
     // the output's timestamp (not from what the program was told). The
     // output here is heard some 70 ms after a note is handed over, more than
@@ -422,17 +428,7 @@ for (const blockedMs of [0, 150]) {
 }
 
 test("a stall: the sound suspended during the putt meter is paused on the page, and the key's sounds start on time", async () => {
-  const context = await browser.newContext();
-  await context.addInitScript(() => {
-    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
-  });
-  const game = await GamePage.open(context, base, "tolvek");
-  await game.start();
-  await expectAt(game, 4, 1, " or enter 0 for a random placement");
-  await sleep(500);
-  await game.type("39");
-  await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
-  await game.press("Space");
+  const { context, game } = await startLongPutt();
   // The cues and the first notes of the meter, then the audio thread stops
   // for three seconds while the meter goes on.
   await sleep(2500);
