@@ -424,11 +424,6 @@ class WorkerHost {
     switch (what) {
       case "read-file": return this.files.read(args.name);
       case "log-sounds": this.sound.log = args.on; return true;
-      case "key-taken": {
-        const buffer = this.module._golf_key_buffer();
-        this.module.stringToUTF8(args.key, buffer, 64);
-        return this.module._golf_key_down(args.modifiers, 0);
-      }
       default: return null;
     }
   }
