@@ -436,6 +436,19 @@ test("a stall: the sound suspended during the putt meter is paused on the page, 
   const status = () => game.page.textContent("#status");
   assert.match(await status(), /^Sound paused/);
   assert.equal(await game.page.getAttribute("#status", "aria-live"), "polite");
+  // Beside the screen, or below it on a narrow window.
+  const place = () => game.page.evaluate(() => {
+    const screen = document.getElementById("screen").getBoundingClientRect();
+    const line = document.getElementById("status").getBoundingClientRect();
+    return { beside: line.left >= screen.right, below: line.top >= screen.bottom };
+  });
+  for (const { width, height, where } of [
+    { width: 700, height: 900, where: { beside: false, below: true } },
+    { width: 1280, height: 720, where: { beside: true, below: false } },
+  ]) {
+    await game.page.setViewportSize({ width, height });
+    assert.deepEqual(await place(), where, `${width}x${height}`);
+  }
   await sleep(3000);
   await game.page.evaluate(() => golfTest.logSounds(true));
   const keyAt = await game.page.evaluate(() => performance.now());
