@@ -6,6 +6,7 @@
 
 const storagePrefix = "kavrin:";
 const pausedText = "Sound paused by the browser: the next key or tap brings it back.";
+const insecureText = "Silent: sound needs HTTPS (or localhost).";
 
 class GolfPage {
   // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark).
@@ -25,7 +26,9 @@ class GolfPage {
     this.onSound = null;   // each as it is logged
     this.keys.onKey = (key) => this.post({ t: "key", ...key });
     this.keys.onButton = () => this.post({ t: "button" });
+    this.audible = false;  // the program's sound goes to the renderer
     this.sound.onState = (playing, paused) => {
+      if (!this.audible) return;
       this.post({ t: "sound-state", playing });
       if (playing) this.postClock();
       if (this.side) this.side.status(paused ? pausedText : "");
@@ -52,8 +55,18 @@ class GolfPage {
   // Starts `program` in a worker of its own; resolves once it runs.
   async run(program) {
     await this.keys.load();
-    const audible = PageSound.available();
-    if (audible) await this.sound.start();
+    let audible = PageSound.available();
+    if (audible) {
+      try {
+        await this.sound.start();
+      } catch (error) {
+        // The program still runs, in silence, and says why beside it.
+        audible = false;
+        if (this.side) this.side.status(`No sound: ${error.message}`);
+      }
+    } else if (this.side) {
+      this.side.status(insecureText);
+    }
     const worker = new Worker("worker.js");
     this.worker = worker;
     const started = new Promise((resolve, reject) => {
@@ -63,6 +76,7 @@ class GolfPage {
         this.received(event.data);
       };
     });
+    this.audible = audible;
     const audio = audible
       ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
       : null;

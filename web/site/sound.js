@@ -28,13 +28,21 @@ class PageSound {
       this.ctx = ctx;
       ctx.addEventListener("statechange", () => this.stateChanged());
       this.resume();
-      await ctx.audioWorklet.addModule("notes-worklet.js");
-      this.node = new AudioWorkletNode(ctx, "golf-notes", {
-        numberOfInputs: 0, outputChannelCount: [1],
-      });
-      this.output = ctx.createGain();
-      this.node.connect(this.output).connect(ctx.destination);
-      await this.loadSamples("samples");
+      try {
+        await ctx.audioWorklet.addModule("notes-worklet.js");
+        this.node = new AudioWorkletNode(ctx, "golf-notes", {
+          numberOfInputs: 0, outputChannelCount: [1],
+        });
+        this.output = ctx.createGain();
+        this.node.connect(this.output).connect(ctx.destination);
+        await this.loadSamples("samples");
+      } catch (error) {
+        // Half made is not made: the next start tries again.
+        this.ctx = null;
+        this.node = null;
+        ctx.close();
+        throw error;
+      }
     }
     await this.resume();
   }

@@ -622,6 +622,7 @@ test("an insecure origin: the page says sound needs HTTPS, offers the meter, and
   assert.equal(await page.isChecked("#show-meter"), true);
   await game.start();
   assert.equal(await page.evaluate(() => golfTest.audio), null);
+  assert.equal(await page.textContent("#status"), "Silent: sound needs HTTPS (or localhost).");
   await expectAt(game, 14, 4, " Choose Your Club.");
   await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
   await game.press("w");
