@@ -12,26 +12,48 @@
   const overlay = document.getElementById("overlay");
   const overlayText = document.getElementById("overlay-text");
   const showMeter = document.getElementById("show-meter");
-  golfHost.attachScreen(screen);
-  golfHost.meterElement = document.getElementById("meter");
-  golfHost.meterFill = document.getElementById("meter-fill");
-  golfHost.meterLabel = document.getElementById("meter-label");
-  golfHost.sampleElement = document.getElementById("sample");
+  const side = new SidePanel(document);
+  const golfPage = new GolfPage({ screen: new GolfScreen(screen), side, script: "golf.js" });
+  globalThis.golfTest = new TestInterface(golfPage);
 
+  const meterChosen = (on) => {
+    showMeter.checked = on;
+    side.meterShown = on;
+    if (!on) side.meterStopped();
+    try {
+      localStorage.setItem("kavrin-page:meter", on ? "on" : "off");
+    } catch (error) { /* the choice is then not kept */ }
+  };
   try {
     showMeter.checked = localStorage.getItem("kavrin-page:meter") === "on";
   } catch (error) {
     showMeter.checked = false;
   }
-  golfHost.meterShown = showMeter.checked;
+  side.meterShown = showMeter.checked;
   showMeter.addEventListener("change", () => {
-    golfHost.meterShown = showMeter.checked;
-    if (!showMeter.checked) golfHost.meterStopped();
-    try {
-      localStorage.setItem("kavrin-page:meter", showMeter.checked ? "on" : "off");
-    } catch (error) { /* the choice is then not kept */ }
+    meterChosen(showMeter.checked);
     screen.focus();
   });
+
+  // Without a secure origin the browser gives the page no audio worklet:
+  // the programs then run in silence, and the meter can be seen instead.
+  const silent = !PageSound.available();
+  const startText = "press a key or click to start";
+  let offer = null;
+  if (silent) {
+    overlayText.textContent = `Sound needs HTTPS (or localhost); here the programs run silently. ${startText}`;
+    offer = document.createElement("button");
+    offer.type = "button";
+    offer.id = "offer-meter";
+    offer.textContent = "show the meter";
+    offer.hidden = showMeter.checked;
+    offer.addEventListener("click", (event) => {
+      event.stopPropagation();
+      meterChosen(true);
+      offer.hidden = true;
+    });
+    overlayText.after(offer);
+  }
 
   // The largest font size at which the 80x25 cells fit the window.
   const fit = () => {
@@ -41,9 +63,13 @@
     document.body.appendChild(probe);
     const cellWidth = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
-    const side = document.getElementById("side").getBoundingClientRect().width + 24;
+    // The side panel stands beside the screen, or below it on a narrow one.
+    const sideBox = document.getElementById("side").getBoundingClientRect();
+    const below = getComputedStyle(document.getElementById("stage")).flexDirection === "column";
+    const side = below ? 0 : sideBox.width + 24;
+    const sideBelow = below ? sideBox.height + 24 : 0;
     const byWidth = (window.innerWidth - side - 8) / (80 * cellWidth);
-    const byHeight = (window.innerHeight - 8) / (25 * 1.16);
+    const byHeight = (window.innerHeight - sideBelow - 8) / (25 * 1.16);
     screen.style.setProperty("--cell-font", `${Math.max(4, Math.min(byWidth, byHeight))}px`);
   };
   window.addEventListener("resize", fit);
@@ -51,23 +77,19 @@
   fit();
 
   let state = "waiting";  // waiting, starting, running, ended
-  const prepared = Promise.all([
-    golfHost.loadServedFile("kavrin.txt", "kavrin.txt"),
-    document.fonts.load("16px GolfMono"),
-  ]);
+  const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
 
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
     state = "starting";
     overlayText.textContent = "starting...";
+    if (offer) offer.hidden = true;
     try {
-      await golfHost.startAudio();
-      if (golfHost.samples.size === 0) await golfHost.loadSamples("samples");
       await prepared;
+      await golfPage.run(program);
       overlay.hidden = true;
       screen.focus();
       state = "running";
-      await golfHost.run(program);
     } catch (error) {
       state = "ended";
       overlay.hidden = false;
@@ -75,7 +97,7 @@
     }
   };
 
-  golfHost.onEnded = (failed, message) => {
+  golfPage.onEnded = (failed, message) => {
     state = "ended";
     overlay.hidden = false;
     overlayText.textContent = failed
@@ -84,9 +106,11 @@
   };
 
   overlay.addEventListener("click", start);
+  // A context the browser has suspended starts again only from a gesture.
+  window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {
     if (state === "running") {
-      golfHost.keyDown(event);
+      golfPage.keyDown(event);
       return;
     }
     if (state === "waiting" && !["Shift", "Control", "Alt", "Meta", "Tab"].includes(event.key)) {
@@ -97,6 +121,6 @@
       start();
     }
   });
-  window.addEventListener("gamepadconnected", () => golfHost.gamepadsChanged());
-  window.addEventListener("gamepaddisconnected", () => golfHost.gamepadsChanged());
+  window.addEventListener("gamepadconnected", () => golfPage.keys.gamepadsChanged());
+  window.addEventListener("gamepaddisconnected", () => golfPage.keys.gamepadsChanged());
 })();
