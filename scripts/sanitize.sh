@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the core, game and Linux suites instrumented and runs them:
 # `address` with AddressSanitizer and UBSan (build-asan/), `thread` with
-# ThreadSanitizer (build-tsan/), both by default. The audio thread runs
-# against a private PipeWire (the late-path suite and tone-bench), since the
-# other suites have no audio device. Every process writes its reports to a
-# file of its own (the programs in tmux panes too); they are listed at the
-# end. Exit status 0 only when every suite passed and nothing was reported.
+# ThreadSanitizer (build-tsan/), both by default. The suites run against a
+# private PipeWire, so that the programs they start in tmux have an audio
+# device and their audio thread runs, as it does in the late-path suite and
+# tone-bench. Every process writes its reports to a file of its own (the
+# programs in tmux panes too); they are listed at the end. Exit status 0
+# only when every suite passed and nothing was reported.
 #
 #   scripts/sanitize.sh [address|thread]...
 set -euo pipefail
@@ -49,7 +50,8 @@ for kind in "${kinds[@]}"; do
 
   echo "== $kind: core, game, linux and audio-server suites" >&2
   status=0
-  ctest --test-dir "$build" -L '^(core|game|linux|audio_server)$' \
+  "$root/tests/support/with-pipewire.sh" \
+    ctest --test-dir "$build" -L '^(core|game|linux|audio_server)$' \
     -j "$jobs" --output-on-failure >"$build/sanitize-ctest.log" 2>&1 ||
     status=$?
   tail -n 3 "$build/sanitize-ctest.log" >&2
