@@ -56,7 +56,7 @@ void leaveGameKey(Game& game) {
 }
 
 KeyPress exitMenu(Game& game) {
-  game.round.menuShown = 1;
+  game.round.menuShown = true;
   game.core.screen.moveCursor(25, 1);
   game.core.screen.streamText(
       " Press y to exit game s to shell to dos or r to return to game");

@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "core/Fanfare.h"
+#include "core/Keys.h"
 
 namespace golf::kavrin {
 
@@ -71,7 +72,8 @@ void showInstructions(Game& game) {
     screen.moveCursor(25, 26);
     screen.streamText(" Strike Any Key To Continue");
     const KeyPress key = game.waitKey();
-    if (key.keyCode != 59 && key.keyCode != 60) return;  // F1, F2: again
+    // F1 and F2 show the page again.
+    if (key.keyCode != keys::scanF1 && key.keyCode != keys::scanF2) return;
   }
 }
 

@@ -3,9 +3,14 @@
 #   game-dir.sh DATA_DIR...
 # The directory is $XDG_DATA_HOME/kavrin, or ~/.local/share/kavrin when
 # XDG_DATA_HOME is unset or not an absolute path. Every sample and the page
-# kavrin.txt that is missing there is copied in from the first DATA_DIR that
-# holds it. Nothing that is already there is replaced, and the player's own
-# files (kavrin.cfg, kavrin.sav) are never touched.
+# kavrin.txt that is missing there becomes a symbolic link to the file in
+# the first DATA_DIR that holds it, so that the game directory follows an
+# upgrade of the installation and keeps no copy of it when it is removed.
+# A link that no longer leads anywhere (the installation moved or went) is
+# made again, and a copy that an earlier version of this script left there,
+# still the same as the installation's file, becomes a link. Anything else
+# of that name is the player's own and is kept, as are kavrin.cfg and
+# kavrin.sav.
 set -euo pipefail
 
 files=(aha.wav clap.wav doh.wav fh.wav fun.wav glass.wav golf.wav hit.wav
@@ -36,13 +41,13 @@ fi
 
 for file in "${files[@]}"; do
   target=$dir/$file
-  if [ -e "$target" ] || [ -L "$target" ]; then
-    continue
-  fi
   source=
   for from in "$@"; do
     if [ -f "$from/$file" ]; then
-      source=$from/$file
+      case "$from" in
+        /*) source=$from/$file ;;
+        *) source=$PWD/$from/$file ;;
+      esac
       break
     fi
   done
@@ -50,17 +55,21 @@ for file in "${files[@]}"; do
     echo "game-dir.sh: $file is missing from the installation ($*)" >&2
     exit 1
   fi
-  # Copied under a temporary name and renamed, so that an interrupted copy
-  # never leaves half a sample behind.
-  partial=$(mktemp "$dir/.$file.XXXXXX")
-  if ! cp -- "$source" "$partial"; then
+  if [ -L "$target" ]; then
+    # A link that still leads to a file is kept, wherever it leads.
+    [ ! -e "$target" ] || continue
+  elif [ -e "$target" ]; then
+    [ -f "$target" ] && cmp -s -- "$target" "$source" || continue
+  fi
+  # Made under a temporary name and renamed over the old entry, so that a
+  # program starting meanwhile finds either the old entry or the link.
+  partial=$dir/.$file.$$
+  if ! ln -sfn -- "$source" "$partial" 2>/dev/null ||
+    ! mv -fT -- "$partial" "$target" 2>/dev/null; then
     rm -f -- "$partial"
-    echo "game-dir.sh: cannot copy $file into $dir" >&2
+    echo "game-dir.sh: cannot link $file into $dir" >&2
     exit 1
   fi
-  chmod 644 -- "$partial"
-  mv -n -- "$partial" "$target"
-  rm -f -- "$partial"
 done
 
 printf '%s\n' "$dir"

@@ -74,12 +74,77 @@ TEST_F(GameDir, FreshDirectoryGetsEverySampleAndThePage) {
   EXPECT_EQ(run.err, "");
   std::vector<std::string> expected = dataFiles();
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(namesIn(defaultDir()), expected);  // no half copies left behind
+  EXPECT_EQ(namesIn(defaultDir()), expected);  // nothing half made left
+  // Links to the installation's files, not copies: they follow an upgrade,
+  // and a removed installation leaves no copy behind.
   for (const std::string& file : dataFiles()) {
+    ASSERT_TRUE(fs::is_symlink(defaultDir() / file)) << file;
+    EXPECT_EQ(fs::read_symlink(defaultDir() / file), repoCopyOf(file)) << file;
     EXPECT_TRUE(readFile(defaultDir() / file) == readFile(repoCopyOf(file)))
         << file;
   }
 }
+
+// What is already in the game directory under the name of a file of the
+// installation, and what becomes of it.
+struct Found {
+  const char* name;
+  const char* file;
+  const char* what;  // "dangling", "same copy", "own bytes", "own link", "dir"
+  bool becomesOurLink;
+};
+void PrintTo(const Found& row, std::ostream* out) { *out << row.name; }
+
+class GameDirFinds : public GameDir,
+                     public ::testing::WithParamInterface<Found> {};
+
+TEST_P(GameDirFinds, OursIsLinkedAnewAndThePlayersIsKept) {
+  const Found& found = GetParam();
+  fs::create_directories(defaultDir());
+  const fs::path entry = defaultDir() / found.file;
+  const fs::path own = home_.path() / "own" / found.file;
+  const std::string what = found.what;
+  if (what == "dangling") {
+    fs::create_symlink(home_.path() / "gone" / found.file, entry);
+  } else if (what == "same copy") {
+    fs::copy_file(repoCopyOf(found.file), entry);
+  } else if (what == "own bytes") {
+    writeFile(entry, "the player's own");
+  } else if (what == "own link") {
+    fs::create_directories(own.parent_path());
+    writeFile(own, "the player's own, elsewhere");
+    fs::create_symlink(own, entry);
+  } else {
+    fs::create_directory(entry);
+  }
+  const auto run = prepare();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  if (found.becomesOurLink) {
+    ASSERT_TRUE(fs::is_symlink(entry));
+    EXPECT_EQ(fs::read_symlink(entry), repoCopyOf(found.file));
+  } else if (what == "own bytes") {
+    EXPECT_FALSE(fs::is_symlink(entry));
+    EXPECT_EQ(readFile(entry), "the player's own");
+  } else if (what == "own link") {
+    EXPECT_EQ(fs::read_symlink(entry), own);
+    EXPECT_EQ(readFile(own), "the player's own, elsewhere");
+  } else {
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(entry)));
+  }
+  // Every other file is linked, and nothing else is left there.
+  EXPECT_EQ(namesIn(defaultDir()).size(), dataFiles().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameDir, GameDirFinds,
+    ::testing::Values(Found{"ALinkLeadingNowhere", "golf.wav", "dangling",
+                            true},
+                      Found{"AnUnchangedCopy", "splash.wav", "same copy", true},
+                      Found{"ThePlayersOwnFile", "pen.wav", "own bytes", false},
+                      Found{"ThePlayersOwnLink", "clap.wav", "own link", false},
+                      Found{"ADirectory", "kavrin.txt", "dir", false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GameDir, PlayersFilesAndChangedDataAreLeftAlone) {
   fs::create_directories(defaultDir());
@@ -147,13 +212,21 @@ TEST_F(GameDir, SaysWhichFileTheInstallationLacks) {
                          incomplete.path().string() + ")\n");
 }
 
-TEST(Play, RefusesAnUnknownProgramBeforeBuildingAnything) {
-  for (const char* arguments : {"golf", "kavrin tolvek", "--loud"}) {
+TEST(Play, SaysWhatWasWrongBeforeBuildingAnything) {
+  const std::pair<const char*, const char*> refusals[] = {
+      {"golf", "no program called golf (kavrin, tolvek or murzel)"},
+      {"kavrin tolvek", "one program at a time (kavrin, then tolvek)"},
+      {"--loud", "unknown option --loud"},
+      {"tolvek web", "web goes alone: ./play web"},
+  };
+  for (const auto& [arguments, complaint] : refusals) {
     const auto run =
         runShell(quoted((repo() / "play").string()) + " " + arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.err,
-              "usage: ./play [--show-meter] [kavrin|tolvek|murzel|web]\n");
+    EXPECT_EQ(run.err, std::string("./play: ") + complaint +
+                           "\nusage: ./play [--show-meter] "
+                           "[kavrin|tolvek|murzel|web]\n"
+                           "       ./play --check-sound | --help\n");
   }
 }
 
@@ -229,7 +302,7 @@ TEST_F(Installed, ProgramsPlayersDataAndLauncherAreInPlace) {
     EXPECT_EQ(fs::read_symlink(bin() / alias), "kavrin") << alias;
   }
   for (const char* program :
-       {"kavrin", "tolvek", "murzel", "wplay", "game-dir.sh"}) {
+       {"kavrin", "tolvek", "murzel", "wplay", "game-dir.sh", "tone-bench"}) {
     const auto status = fs::symlink_status(lib() / program);
     EXPECT_TRUE(fs::is_regular_file(status)) << program;
     EXPECT_NE(status.permissions() & fs::perms::owner_exec, fs::perms::none)
@@ -331,21 +404,28 @@ struct Refusal {
   const char* name;
   const char* launcher;
   const char* arguments;
-  const char* usage;
+  const char* complaint;  // what was wrong
 };
 void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
 
 class LauncherRefusals : public Installed,
                          public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(LauncherRefusals, ShowTheUsageAndStartNothing) {
+TEST_P(LauncherRefusals, SayWhatWasWrongShowTheUsageAndStartNothing) {
   const Refusal& refusal = GetParam();
   standIn("kavrin");
   standIn("murzel");
   const auto run = launch(refusal.launcher, refusal.arguments);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, std::string("usage: ") + refusal.usage + "\n");
+  const std::string name = refusal.launcher;
+  const std::string synopsis =
+      name == "kavrin-play"
+          ? "kavrin-play [--show-meter] [kavrin|tolvek|murzel]"
+          : name + " [--show-meter]";
+  EXPECT_EQ(run.err, name + ": " + refusal.complaint + "\nusage: " + synopsis +
+                         "\n       " + name +
+                         " --check-sound | --help | --version\n");
   EXPECT_FALSE(fs::exists(gameDir()));
 }
 
@@ -353,12 +433,18 @@ INSTANTIATE_TEST_SUITE_P(
     Installed, LauncherRefusals,
     ::testing::Values(
         Refusal{"UnknownProgram", "kavrin-play", "wplay",
-                "kavrin-play [--show-meter] [kavrin|tolvek|murzel]"},
+                "no program called wplay (kavrin, tolvek or murzel)"},
         Refusal{"TwoPrograms", "kavrin-play", "kavrin murzel",
-                "kavrin-play [--show-meter] [kavrin|tolvek|murzel]"},
+                "one program at a time (kavrin, then murzel)"},
         Refusal{"ProgramAfterItsOwnName", "kavrin", "murzel",
-                "kavrin [--show-meter]"},
-        Refusal{"UnknownOption", "tolvek", "--loud", "tolvek [--show-meter]"}),
+                "kavrin takes no program name (murzel): start murzel itself"},
+        Refusal{"AnotherWord", "murzel", "fast", "unexpected argument fast"},
+        Refusal{"UnknownOption", "tolvek", "--loud", "unknown option --loud"},
+        Refusal{"UnknownOptionAmongGoodOnes", "kavrin", "--show-meter --bogus",
+                "unknown option --bogus"},
+        Refusal{"UnknownShortOption", "kavrin-play", "-x", "unknown option -x"},
+        Refusal{"VersionAsALetter", "kavrin", "-v",
+                "unknown option -v (the version is --version)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Installed, EveryNameTellsItsVersionAndHelp) {
@@ -374,6 +460,8 @@ TEST_F(Installed, EveryNameTellsItsVersionAndHelp) {
         0u)
         << help.out;
     EXPECT_NE(help.out.find("  --show-meter  "), std::string::npos);
+    EXPECT_NE(help.out.find("  --check-sound  "), std::string::npos);
+    EXPECT_EQ(launch(name, "-h").out, help.out) << name;
     const std::string page =
         std::string(name) == "kavrin-play" ? "kavrin" : name;
     EXPECT_NE(help.out.find("man 6 " + page + "\n"), std::string::npos)
@@ -528,6 +616,74 @@ TEST_P(MeterRoom, TheLauncherSaysWhenTheMeterCannotBeDrawn) {
   pane.sendKeys({"Enter"});
   ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
   EXPECT_NE(pane.screen().find(started("murzel", "1")), std::string::npos);
+}
+
+// Without a sound device as well, the notice never says that the meter is
+// on when the terminal has no room to draw it.
+class MeterRoomWithoutSound : public LauncherInATerminal,
+                              public ::testing::WithParamInterface<Room> {};
+
+TEST_P(MeterRoomWithoutSound, TheNoticeSaysTheMeterIsOnOnlyWhenItIsDrawn) {
+  const Room& room = GetParam();
+  standIn("murzel");
+  auto& pane = open(room.columns, room.rows, "murzel --show-meter", kNoDevice);
+  ASSERT_TRUE(pane.waitForText("Press q to leave, or any other key to start"))
+      << pane.screen();
+  const std::string screen = pane.screen();
+  EXPECT_NE(screen.find("No sound device could be opened:"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("start murzel with --show-meter"), std::string::npos)
+      << screen;
+  const bool saysOn =
+      screen.find("The meter you can see is on (--show-meter).") !=
+      std::string::npos;
+  const bool saysNotDrawn =
+      screen.find("so the meter will not be drawn") != std::string::npos;
+  EXPECT_EQ(saysOn, room.enough) << screen;
+  EXPECT_EQ(saysNotDrawn, !room.enough) << screen;
+  pane.sendKeys({"q"});
+  EXPECT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, MeterRoomWithoutSound,
+                         ::testing::Values(Room{"Exactly80x25", 80, 25, false},
+                                           Room{"ARowSpare", 80, 26, true}),
+                         [](const auto& row) {
+                           return std::string(row.param.name);
+                         });
+
+// The launcher that ./play starts in a clone, where no manual page is
+// installed: what it tells the reader to open is there.
+TEST(BuildTreeLauncher, NamesManualPagesThatAreThere) {
+  const fs::path build = fs::path(testing::binDir()).parent_path();
+  testing::TempDir home;
+  writeFile(home.path() / "alsa.conf", kNoDevice);
+  const std::string environment =
+      "env -u KAVRIN_SHOW_METER HOME=" + quoted(home.path().string()) +
+      " XDG_DATA_HOME=" + quoted((home.path() / "data").string()) +
+      " ALSA_CONFIG_PATH=" + quoted((home.path() / "alsa.conf").string()) + " ";
+  for (const char* program : {"kavrin", "tolvek", "murzel"}) {
+    const std::string launcher =
+        quoted((build / "launcher" / program).string());
+    const std::string page = (build / "man" / program).string() + ".6";
+    const auto notice = runShell("printf q | " + environment + launcher);
+    EXPECT_EQ(notice.status, 0) << notice.err;
+    EXPECT_NE(notice.out.find("or the manual page (man -l " + page +
+                              "), under SOUND.\n"),
+              std::string::npos)
+        << notice.out;
+    EXPECT_EQ(notice.out.find("man 6"), std::string::npos) << notice.out;
+    const auto help = runShell(environment + launcher + " --help");
+    EXPECT_NE(help.out.find("See the manual page: man -l " + page + "\n"),
+              std::string::npos)
+        << help.out;
+    const auto shown =
+        runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " + quoted(page));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("NAME\n       " + std::string(program)),
+              std::string::npos)
+        << shown.out.substr(0, 200);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,7 +39,8 @@ TEST_P(Manual, RendersWithItsSectionsOptionsAndFiles) {
        {"NAME\n       " + name, std::string("SYNOPSIS"), std::string("KEYS"),
         std::string("THE HEARD METER"), std::string("SOUND"),
         std::string("FILES"), std::string("OPTIONS"),
-        std::string("--show-meter"), std::string("--help"),
+        std::string("--show-meter"), std::string("--check-sound"),
+        std::string("--help"), std::string("EXIT STATUS"),
         std::string("--version"), std::string("KAVRIN_SHOW_METER"),
         std::string("kavrin.cfg"), std::string("wplay"),
         std::string("kavrin ") + testing::projectVersion()}) {

@@ -12,68 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "assets/Shell.h"
+#include "package/Extracted.h"
 #include "support/Tmux.h"
 
-namespace golf {
+namespace golf::package {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::quoted;
 using testing::readFile;
 using testing::runShell;
 
-std::string firstLine(const std::string& text) {
-  return text.substr(0, text.find('\n'));
-}
-
-fs::path packageFile() {
-  const auto arch = runShell("dpkg --print-architecture");
-  return fs::path(testing::packageDir()) /
-         ("kavrin_" + testing::projectVersion() + "_" + firstLine(arch.out) +
-          ".deb");
-}
-
 const std::vector<std::string>& samples() { return testing::sampleNames(); }
-
-// Every path the package holds, and where each link points ("" for a
-// file or a directory).
-std::map<std::string, std::string> contents(const fs::path& deb) {
-  const auto listing = runShell("dpkg-deb -c " + quoted(deb.string()));
-  EXPECT_EQ(listing.status, 0) << listing.err;
-  std::map<std::string, std::string> paths;
-  std::istringstream in(listing.out);
-  for (std::string line; std::getline(in, line);) {
-    const auto at = line.find(" ./");
-    if (at == std::string::npos) continue;
-    std::string path = line.substr(at + 2);
-    std::string target;
-    const auto arrow = path.find(" -> ");
-    if (arrow != std::string::npos) {
-      target = path.substr(arrow + 4);
-      path.resize(arrow);
-    }
-    if (path.size() > 1 && path.back() == '/') path.pop_back();
-    paths[path] = target;
-  }
-  return paths;
-}
-
-class Package : public ::testing::Test {
- protected:
-  void SetUp() override {
-    deb_ = packageFile();
-    ASSERT_TRUE(fs::exists(deb_))
-        << deb_ << " is missing: ./package builds it (./test runs it)";
-  }
-  std::string field(const std::string& name) {
-    const auto run =
-        runShell("dpkg-deb -f " + quoted(deb_.string()) + " " + quoted(name));
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.out;
-  }
-  fs::path deb_;
-};
 
 TEST_F(Package, HoldsTheGamesLayoutAndNothingGenericOnThePath) {
   std::map<std::string, std::string> expected = {
@@ -88,6 +37,7 @@ TEST_F(Package, HoldsTheGamesLayoutAndNothingGenericOnThePath) {
       {"/usr/lib/games/kavrin/plany", "wplay"},
       {"/usr/lib/games/kavrin/nusound", "wplay"},
       {"/usr/lib/games/kavrin/game-dir.sh", ""},
+      {"/usr/lib/games/kavrin/tone-bench", ""},
       {"/usr/share/games/kavrin/kavrin.txt", ""},
       {"/usr/share/man/man6/kavrin.6.gz", ""},
       {"/usr/share/man/man6/tolvek.6.gz", ""},
@@ -97,6 +47,7 @@ TEST_F(Package, HoldsTheGamesLayoutAndNothingGenericOnThePath) {
       {"/usr/share/applications/tolvek.desktop", ""},
       {"/usr/share/applications/murzel.desktop", ""},
       {"/usr/share/icons/hicolor/scalable/apps/kavrin.svg", ""},
+      {"/usr/share/metainfo/io.github.kavrin.kavrin.metainfo.xml", ""},
       {"/usr/share/doc/kavrin/copyright", ""},
       {"/usr/share/doc/kavrin/changelog.gz", ""},
       {"/usr/share/doc/kavrin/README.md", ""},
@@ -135,6 +86,55 @@ TEST_F(Package, ControlDataHasASummaryADescriptionAndComputedDependencies) {
   }
 }
 
+// cpack run again in the package's build directory, minutes after
+// ./package, makes the same bytes: every time stamp in the package is one
+// date of the sources, not the time of the build.
+TEST_F(Package, PackingAgainMakesTheSameBytesDatedByTheSources) {
+  testing::TempDir again;
+  const auto run = runShell("cd " + quoted(testing::packageDir()) +
+                            " && env -u SOURCE_DATE_EPOCH cpack -G DEB -B " +
+                            quoted(again.path().string()));
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const fs::path second = again.path() / deb_.filename();
+  ASSERT_TRUE(fs::exists(second)) << run.out;
+  EXPECT_TRUE(readFile(second) == readFile(deb_))
+      << "two packings of " << testing::packageDir() << " differ";
+
+  // The dates of every file in the archive, its control part included, to
+  // the second, and of its members, to the minute (as ar shows them).
+  const std::string q = quoted(deb_.string());
+  const auto files = runShell(
+      "{ dpkg-deb --ctrl-tarfile " + q + " | TZ=UTC tar -tv --full-time; " +
+      "dpkg-deb --fsys-tarfile " + q + " | TZ=UTC tar -tv --full-time; } | " +
+      "awk '{print $4, $5}' | sort -u | " +
+      "while read -r d t; do date -u -d \"$d $t\" +%s; done");
+  ASSERT_EQ(files.status, 0) << files.err;
+  ASSERT_EQ(std::count(files.out.begin(), files.out.end(), '\n'), 1)
+      << "more than one time stamp:\n"
+      << files.out;
+  const long stamp = std::stol(files.out);
+  const auto members = runShell(
+      "TZ=UTC ar tv " + q +
+      " | awk '{print $4, $5, $7, $6}' | sort -u | "
+      "while read -r m d y t; do date -u -d \"$m $d $y $t\" +%s; done");
+  ASSERT_EQ(members.status, 0) << members.err;
+  EXPECT_EQ(members.out, std::to_string(stamp / 60 * 60) + "\n");
+  // That date is the changelog's or one of the sources' commits.
+  const auto changelog =
+      runShell("sed -n 's/^ -- .*>  //p' " +
+               quoted(testing::sourceDir() + "/packaging/changelog.in") +
+               " | head -1 | xargs -I{} date -d {} +%s");
+  std::vector<long> known = {std::stol(changelog.out)};
+  const auto commits = runShell("git -C " + quoted(testing::sourceDir()) +
+                                " log --format=%ct 2>/dev/null");
+  std::istringstream in(commits.out);
+  for (long t; in >> t;) known.push_back(t);
+  EXPECT_TRUE(std::any_of(known.begin(), known.end(),
+                          [&](long t) { return t == stamp; }))
+      << "the package is dated " << stamp
+      << ", neither the changelog's date nor a commit's";
+}
+
 TEST_F(Package, LintianFindsNoErrors) {
   const auto run = runShell("lintian " + quoted(deb_.string()));
   EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -144,24 +144,9 @@ TEST_F(Package, LintianFindsNoErrors) {
   }
 }
 
-// The package unpacked into a temporary root, as a user might try it
-// before installing it.
-class Extracted : public Package {
- protected:
-  void SetUp() override {
-    Package::SetUp();
-    if (HasFatalFailure()) return;
-    const auto run = runShell("dpkg-deb -x " + quoted(deb_.string()) + " " +
-                              quoted(root_.path().string()));
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
-  fs::path usr() const { return root_.path() / "usr"; }
-  testing::TempDir root_;
-  testing::TempDir home_;
-};
-
 TEST_F(Extracted, ProgramsAreStrippedAndTheVersionIsTheProjects) {
-  for (const char* program : {"kavrin", "tolvek", "murzel", "wplay"}) {
+  for (const char* program :
+       {"kavrin", "tolvek", "murzel", "wplay", "tone-bench"}) {
     const auto run = runShell(
         "file -b " +
         quoted((usr() / "lib" / "games" / "kavrin" / program).string()));
@@ -235,4 +220,4 @@ TEST_F(Extracted, TheLauncherPlaysFromTheFirstScreenToTheFarewell) {
 }
 
 }  // namespace
-}  // namespace golf
+}  // namespace golf::package

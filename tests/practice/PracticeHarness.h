@@ -14,8 +14,8 @@
 
 #include "core/Keys.h"
 #include "practice/Tolvek.h"
-#include "practice/WipingPlatform.h"
 #include "support/ScriptedRandom.h"
+#include "support/WipingPlatform.h"
 
 namespace golf::tolvek::testing {
 

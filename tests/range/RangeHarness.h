@@ -14,9 +14,9 @@
 
 #include "core/Keys.h"
 #include "platform/fake/FakePlatform.h"
-#include "practice/WipingPlatform.h"
 #include "range/Murzel.h"
 #include "support/ScriptedRandom.h"
+#include "support/WipingPlatform.h"
 
 namespace golf::murzel::testing {
 
@@ -69,5 +69,13 @@ class RangeHarness : public ::testing::Test {
 
 using Samples = std::vector<std::string>;
 inline const Samples greeting{"hit", "golf", "splash"};  // with a draw of 0
+
+inline Samples joined(std::vector<Samples> parts) {
+  Samples all;
+  for (const Samples& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
 
 }  // namespace golf::murzel::testing
