@@ -21,9 +21,10 @@ case "${1:-test}" in
     # PipeWire: a private audio server for the tests of a late audio output
     # and of the sound check.
     # appstream: appstreamcli checks the package's metainfo.
+    # clang-format-14: the one version the format check accepts.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
       lintian appstream pipewire pipewire-alsa wireplumber dbus dbus-daemon
-      "${web_packages[@]}")
+      clang-format-14 "${web_packages[@]}")
     ;;
   *)
     echo "usage: deps.sh [play|package|web|test]" >&2

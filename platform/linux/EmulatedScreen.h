@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
 #include "platform/CellGrid.h"
+#include "platform/Platform.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
 #include "platform/CellGrid.h"
+#include "platform/Platform.h"
 
 namespace golf {
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Platform.h"
 #include "platform/CellGrid.h"
+#include "platform/Platform.h"
 
 namespace golf {
 
