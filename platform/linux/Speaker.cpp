@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PcmOutput.h"
 
 namespace golf {
@@ -32,15 +31,27 @@ std::optional<std::chrono::milliseconds> Speaker::bufferFromEnvironment() {
   return std::chrono::milliseconds(ms);
 }
 
-Speaker::Speaker(bool useAudio) {
+Speaker::Speaker(bool useAudio) : clock_(&monotonicSpeakerClock()) {
   if (!useAudio) return;
   buffer_ = bufferFromEnvironment();
-  std::string error;
-  pcm_ = PcmOutput::open(sampleRate, 1, &error, buffer_);
+  const auto buffer = buffer_;
+  open_ = [buffer] { return PcmOutput::open(sampleRate, 1, nullptr, buffer); };
+  pcm_ = open_();
   if (!pcm_) return;  // silent: the tones keep their timing all the same
   audible_ = true;
   deviceOpen_ = true;
+  startThread();
+}
 
+Speaker::Speaker(PcmOpener open, SpeakerClock& clock,
+                 std::optional<std::chrono::milliseconds> buffer)
+    : open_(std::move(open)), clock_(&clock), buffer_(buffer) {
+  pcm_ = open_();
+  audible_ = pcm_ != nullptr;
+  deviceOpen_ = audible_;
+}
+
+void Speaker::startThread() {
   // The audio thread takes no signals: they belong to the game's thread.
   sigset_t all, old;
   sigfillset(&all);
@@ -55,12 +66,14 @@ Speaker::Speaker(bool useAudio) {
 
 Speaker::~Speaker() {
   if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
+  stopAudio();
   thread_.join();
+}
+
+void Speaker::stopAudio() {
+  std::lock_guard lock(mutex_);
+  stop_ = true;
+  changed_.notify_all();
 }
 
 void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
@@ -73,10 +86,16 @@ void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
 
 void Speaker::release() {
   if (!audible_) return;
+  requestRelease();
   std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !deviceOpen_; });
+}
+
+void Speaker::requestRelease() {
+  if (!audible_) return;
+  std::lock_guard lock(mutex_);
   released_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] { return !deviceOpen_; });
 }
 
 void Speaker::resume() {
@@ -116,87 +135,108 @@ std::optional<TimePoint> Speaker::latestDelay() const {
 }
 
 void Speaker::run() {
-  std::vector<std::int16_t> period;
-  std::unique_ptr<SquareWave> wave;
-  TimePoint clock{0};  // the instant of the next frame on the audio clock
+  while (holdDevice()) {
+    const TimePoint firstFrame = waitForPeriod();
+    if (!renderAndWrite(firstFrame)) {
+      deviceFailed();
+      continue;
+    }
+    noteWriteDelay(firstFrame);
+    waitWhileIdle();
+  }
+}
+
+bool Speaker::holdDevice() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      if (stop_) return;
+      if (stop_) return false;
       if (released_) {
         pcm_.reset();
         deviceOpen_ = false;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return stop_ || !released_; });
-        if (stop_) return;
+        clock_->wait(lock, changed_, std::nullopt,
+                     [this] { return stop_ || !released_; });
+        if (stop_) return false;
       }
     }
-    if (!pcm_) {
-      pcm_ = PcmOutput::open(sampleRate, 1, nullptr, buffer_);
-      std::lock_guard lock(mutex_);
-      deviceOpen_ = pcm_ != nullptr;
-      if (!pcm_) {
-        // The device has gone (or another program kept it): stay silent
-        // until the next release and resume.
-        released_ = true;
-        continue;
-      }
-    }
-    if (!wave || period.size() != pcm_->periodFrames()) {
-      period.assign(pcm_->periodFrames(), 0);
-      wave = std::make_unique<SquareWave>(pcm_->sampleRate());
-      clock = TimePoint{0};
-    }
-    // A period is rendered once the instants it stands for have passed, so
-    // that every tone started in it is known and starts on its own frame;
-    // the period's worth of delay this adds is measured with the rest. A
-    // device that takes frames faster than it plays them (some ALSA plugins
-    // never block) must not make this thread spin: it keeps that pace.
-    const TimePoint periodTime = wave->frameTime(period.size());
-    TimePoint now = monotonicNow();
-    if (clock + periodTime > now) {
-      sleepUntil(clock + periodTime);
-      now = monotonicNow();
-    }
-    const TimePoint lag = now - (clock + periodTime);
-    // A long buffer has room to catch up on a late wake-up by writing the
-    // periods missed back to back; skipping them would drain it.
-    const TimePoint catchUp =
-        buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
-    if (lag > catchUp || lag < -maxDrift) clock = now - periodTime;
-    {
-      std::lock_guard lock(mutex_);
-      wave->render(period.data(), period.size(), clock, current_, previous_);
-    }
-    const TimePoint firstFrame = clock;
-    clock += periodTime;
-    if (!pcm_->write(period.data(), period.size())) {
-      pcm_.reset();
-      std::lock_guard lock(mutex_);
-      deviceOpen_ = false;
-      released_ = true;
-      continue;
-    }
-    // Right after the write the device holds this period and what is
-    // still ahead of it: the period's first frame is heard once that has
-    // been played.
-    if (const auto delay = pcm_->delayFrames()) {
-      const TimePoint heard =
-          monotonicNow() +
-          TimePoint{(*delay - static_cast<long>(period.size())) *
-                    std::int64_t{1'000'000'000} / pcm_->sampleRate()};
-      noteDelay(firstFrame, clock, heard - firstFrame);
-    }
-    // Nothing sounds and nothing is due: wait for the next tone instead of
-    // playing silence, so that a game waiting for a key costs no CPU. The
-    // device runs dry meanwhile and the next write starts it again.
-    std::unique_lock lock(mutex_);
-    if (current_.endsAt <= clock && previous_.endsAt <= clock) {
-      changed_.wait(lock, [this] {
-        return stop_ || released_ || current_.endsAt > monotonicNow();
-      });
-    }
+    if (pcm_) break;
+    pcm_ = open_();
+    std::lock_guard lock(mutex_);
+    deviceOpen_ = pcm_ != nullptr;
+    if (pcm_) break;
+    // The device has gone (or another program kept it): stay silent until
+    // the next release and resume.
+    released_ = true;
   }
+  if (!wave_ || period_.size() != pcm_->periodFrames()) {
+    period_.assign(pcm_->periodFrames(), 0);
+    wave_ = std::make_unique<SquareWave>(pcm_->sampleRate());
+    nextFrame_ = TimePoint{0};
+  }
+  return true;
+}
+
+TimePoint Speaker::waitForPeriod() {
+  // A period is rendered once the instants it stands for have passed, so
+  // that every tone started in it is known and starts on its own frame;
+  // the period's worth of delay this adds is measured with the rest. A
+  // device that takes frames faster than it plays them (some ALSA plugins
+  // never block) must not make this thread spin: it keeps that pace.
+  const TimePoint periodTime = wave_->frameTime(period_.size());
+  TimePoint now = clock_->now();
+  if (nextFrame_ + periodTime > now) {
+    clock_->sleepUntil(nextFrame_ + periodTime);
+    now = clock_->now();
+  }
+  const TimePoint lag = now - (nextFrame_ + periodTime);
+  // A long buffer has room to catch up on a late wake-up by writing the
+  // periods missed back to back; skipping them would drain it.
+  const TimePoint catchUp =
+      buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
+  if (lag > catchUp || lag < -maxDrift) nextFrame_ = now - periodTime;
+  return nextFrame_;
+}
+
+bool Speaker::renderAndWrite(TimePoint firstFrame) {
+  {
+    std::lock_guard lock(mutex_);
+    wave_->render(period_.data(), period_.size(), firstFrame, current_,
+                  previous_);
+  }
+  nextFrame_ = firstFrame + wave_->frameTime(period_.size());
+  return pcm_->write(period_.data(), period_.size());
+}
+
+void Speaker::deviceFailed() {
+  pcm_.reset();
+  std::lock_guard lock(mutex_);
+  deviceOpen_ = false;
+  released_ = true;
+}
+
+void Speaker::noteWriteDelay(TimePoint firstFrame) {
+  // Right after the write the device holds this period and what is still
+  // ahead of it: the period's first frame is heard once that has been
+  // played.
+  const auto delay = pcm_->delayFrames();
+  if (!delay) return;
+  const TimePoint heard =
+      clock_->now() +
+      TimePoint{(*delay - static_cast<long>(period_.size())) *
+                std::int64_t{1'000'000'000} / pcm_->sampleRate()};
+  noteDelay(firstFrame, nextFrame_, heard - firstFrame);
+}
+
+void Speaker::waitWhileIdle() {
+  // Nothing sounds and nothing is due: wait for the next tone instead of
+  // playing silence, so that a game waiting for a key costs no CPU. The
+  // device runs dry meanwhile and the next write starts it again.
+  std::unique_lock lock(mutex_);
+  if (current_.endsAt > nextFrame_ || previous_.endsAt > nextFrame_) return;
+  clock_->wait(lock, changed_, std::nullopt, [this] {
+    return stop_ || released_ || current_.endsAt > clock_->now();
+  });
 }
 
 }  // namespace golf
