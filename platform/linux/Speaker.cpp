@@ -2,13 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <vector>
+#include <utility>
 
 #include "platform/linux/PcmOutput.h"
 
@@ -22,33 +19,21 @@ constexpr std::chrono::milliseconds maxDrift{4};
 
 }  // namespace
 
-std::optional<std::chrono::milliseconds> Speaker::bufferFromEnvironment() {
-  const char* text = std::getenv("KAVRIN_AUDIO_BUFFER_MS");
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  char* end = nullptr;
-  const long ms = std::strtol(text, &end, 10);
-  if (*end != '\0' || ms < 1 || ms > 2000) return std::nullopt;
-  return std::chrono::milliseconds(ms);
-}
-
 Speaker::Speaker(bool useAudio) : clock_(&monotonicSpeakerClock()) {
   if (!useAudio) return;
-  buffer_ = bufferFromEnvironment();
+  buffer_ = PcmOutput::bufferFromEnvironment();
   const auto buffer = buffer_;
   open_ = [buffer] { return PcmOutput::open(sampleRate, 1, nullptr, buffer); };
-  pcm_ = open_();
-  if (!pcm_) return;  // silent: the tones keep their timing all the same
+  // Silent without a device: the tones keep their timing all the same.
+  if (!openDevice()) return;
   audible_ = true;
-  deviceOpen_ = true;
   startThread();
 }
 
 Speaker::Speaker(PcmOpener open, SpeakerClock& clock,
                  std::optional<std::chrono::milliseconds> buffer)
     : open_(std::move(open)), clock_(&clock), buffer_(buffer) {
-  pcm_ = open_();
-  audible_ = pcm_ != nullptr;
-  deviceOpen_ = audible_;
+  audible_ = openDevice();
 }
 
 void Speaker::startThread() {
@@ -65,9 +50,11 @@ void Speaker::startThread() {
 }
 
 Speaker::~Speaker() {
-  if (!thread_.joinable()) return;
-  stopAudio();
-  thread_.join();
+  if (thread_.joinable()) {
+    stopAudio();
+    thread_.join();
+  }
+  if (closer_.joinable()) closer_.join();
 }
 
 void Speaker::stopAudio() {
@@ -79,6 +66,10 @@ void Speaker::stopAudio() {
 void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
   if (!audible_) return;
   std::lock_guard lock(mutex_);
+  if (startedAt >= std::max(current_.endsAt, previous_.endsAt) +
+                       TimePoint{runOfTonesAfter}) {
+    ++runsOfTones_;
+  }
   previous_ = current_;
   current_ = ToneSpan{frequencyHz, startedAt, endsAt};
   changed_.notify_all();
@@ -137,44 +128,94 @@ std::optional<TimePoint> Speaker::latestDelay() const {
 void Speaker::run() {
   while (holdDevice()) {
     const TimePoint firstFrame = waitForPeriod();
-    if (!renderAndWrite(firstFrame)) {
-      deviceFailed();
-      continue;
-    }
+    const PcmWrite written = renderAndWrite(firstFrame);
+    if (written == PcmWrite::Lost) deviceLost();
+    if (written != PcmWrite::Written) continue;
     noteWriteDelay(firstFrame);
     waitWhileIdle();
   }
+  if (closer_.joinable()) closer_.join();
 }
 
 bool Speaker::holdDevice() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      if (stop_) return false;
-      if (released_) {
+    if (stop_) return false;
+    if (released_) {
+      if (pcm_) {
+        // The player that asked for the device waits for it: closed here.
+        lock.unlock();
+        writer_.reset();
         pcm_.reset();
-        deviceOpen_ = false;
-        changed_.notify_all();
-        clock_->wait(lock, changed_, std::nullopt,
-                     [this] { return stop_ || !released_; });
-        if (stop_) return false;
+        lock.lock();
       }
+      deviceOpen_ = false;
+      changed_.notify_all();
+      clock_->wait(lock, changed_, std::nullopt,
+                   [this] { return stop_ || !released_; });
+      openNow_ = true;
+      continue;
     }
-    if (pcm_) break;
-    pcm_ = open_();
-    std::lock_guard lock(mutex_);
-    deviceOpen_ = pcm_ != nullptr;
-    if (pcm_) break;
-    // The device has gone (or another program kept it): stay silent until
-    // the next release and resume.
-    released_ = true;
+    if (pcm_) return true;
+    if (openNow_ || clock_->now() >= nextOpen_ ||
+        runsOfTones_ != runsAtLastOpen_) {
+      openNow_ = false;
+      runsAtLastOpen_ = runsOfTones_;
+      lock.unlock();
+      const bool opened = openDevice();
+      lock.lock();
+      nextOpen_ = clock_->now() + reopenEvery;
+      deviceOpen_ = opened;
+      continue;
+    }
+    // Lost: silent until it is due to be tried again. The tones keep their
+    // timing; nothing here is on their path.
+    clock_->wait(lock, changed_, nextOpen_, [this] {
+      return stop_ || released_ || runsOfTones_ != runsAtLastOpen_;
+    });
   }
-  if (!wave_ || period_.size() != pcm_->periodFrames()) {
-    period_.assign(pcm_->periodFrames(), 0);
+}
+
+bool Speaker::openDevice() {
+  pcm_ = open_();
+  if (!pcm_) return false;
+  writer_ = std::make_unique<PcmOutputWriter>(*pcm_, *clock_);
+  const std::size_t periodFrames = pcm_->periodFrames();
+  // A long buffer is kept full but for two periods: room for the next
+  // write, so that writing never waits on the device.
+  if (buffer_ && pcm_->bufferFrames() > 2 * periodFrames) {
+    writer_->keepFull(pcm_->bufferFrames() - 2 * periodFrames);
+  }
+  if (!wave_ || period_.size() != periodFrames) {
+    period_.assign(periodFrames, 0);
     wave_ = std::make_unique<SquareWave>(pcm_->sampleRate());
-    nextFrame_ = TimePoint{0};
   }
+  // The audio clock starts afresh on the new device.
+  nextFrame_ = TimePoint{0};
+  streamStopped_ = false;
   return true;
+}
+
+void Speaker::deviceLost() {
+  const bool wasIdle = streamStopped_;
+  writer_.reset();
+  closeOff(std::move(pcm_));
+  std::lock_guard lock(mutex_);
+  deviceOpen_ = false;
+  // Its delays no longer hold: the tones are timed as without a device
+  // until a device has measured them again.
+  written_.clear();
+  nextOpen_ = clock_->now() + reopenEvery;
+  runsAtLastOpen_ = runsOfTones_;
+  // Found lost on the first write after a rest: the server may well have
+  // come back meanwhile, so it is tried once at once.
+  openNow_ = wasIdle;
+  changed_.notify_all();
+}
+
+void Speaker::closeOff(std::unique_ptr<PcmOutput> pcm) {
+  if (closer_.joinable()) closer_.join();
+  closer_ = std::thread([gone = std::move(pcm)]() mutable { gone.reset(); });
 }
 
 TimePoint Speaker::waitForPeriod() {
@@ -198,21 +239,22 @@ TimePoint Speaker::waitForPeriod() {
   return nextFrame_;
 }
 
-bool Speaker::renderAndWrite(TimePoint firstFrame) {
+PcmWrite Speaker::renderAndWrite(TimePoint firstFrame) {
   {
     std::lock_guard lock(mutex_);
     wave_->render(period_.data(), period_.size(), firstFrame, current_,
                   previous_);
   }
   nextFrame_ = firstFrame + wave_->frameTime(period_.size());
-  return pcm_->write(period_.data(), period_.size());
-}
-
-void Speaker::deviceFailed() {
-  pcm_.reset();
-  std::lock_guard lock(mutex_);
-  deviceOpen_ = false;
-  released_ = true;
+  // A release or a stop is honoured within a period, whatever the device
+  // does meanwhile.
+  const PcmWrite written =
+      writer_->write(period_.data(), period_.size(), [this] {
+        std::lock_guard lock(mutex_);
+        return stop_ || released_;
+      });
+  if (written == PcmWrite::Written) streamStopped_ = false;
+  return written;
 }
 
 void Speaker::noteWriteDelay(TimePoint firstFrame) {
@@ -225,18 +267,29 @@ void Speaker::noteWriteDelay(TimePoint firstFrame) {
       clock_->now() +
       TimePoint{(*delay - static_cast<long>(period_.size())) *
                 std::int64_t{1'000'000'000} / pcm_->sampleRate()};
+  heardEnd_ = heard + (nextFrame_ - firstFrame);
   noteDelay(firstFrame, nextFrame_, heard - firstFrame);
 }
 
 void Speaker::waitWhileIdle() {
   // Nothing sounds and nothing is due: wait for the next tone instead of
-  // playing silence, so that a game waiting for a key costs no CPU. The
-  // device runs dry meanwhile and the next write starts it again.
+  // playing silence. A stream left to run dry keeps the device (and an
+  // audio server) at work for nothing, so once the last sound written has
+  // been heard, the stream is stopped; the next write starts it again.
   std::unique_lock lock(mutex_);
   if (current_.endsAt > nextFrame_ || previous_.endsAt > nextFrame_) return;
-  clock_->wait(lock, changed_, std::nullopt, [this] {
+  const auto idleEnds = [this] {
     return stop_ || released_ || current_.endsAt > clock_->now();
-  });
+  };
+  if (!streamStopped_) {
+    clock_->wait(lock, changed_, heardEnd_, idleEnds);
+    if (idleEnds()) return;
+    lock.unlock();
+    pcm_->stop();
+    lock.lock();
+    streamStopped_ = true;
+  }
+  clock_->wait(lock, changed_, std::nullopt, idleEnds);
 }
 
 }  // namespace golf

@@ -10,6 +10,15 @@
 // delay the device reports right after the write, so that it can tell when
 // a sound played at a given instant is heard.
 //
+// A device that is lost while playing (an audio server gone, a headset
+// unplugged) changes nothing but the sound: the speaker goes on silently,
+// as without a device, closes the lost one off its time-critical path, and
+// tries to open it again about once a second and at the start of each run
+// of tones. Once it is back, the next tones are heard, their delay measured
+// afresh. When nothing sounds any more, the stream is stopped once the last
+// sound has been heard, so that a game waiting for a key costs nothing; the
+// next tone starts it again.
+//
 // KAVRIN_AUDIO_BUFFER_MS, a diagnostic setting in the environment, asks for
 // a buffer of that many milliseconds (1 to 2000), kept full, instead of the
 // small one: the tones are then heard that much later, as through a slow
@@ -32,6 +41,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/linux/PcmOutputWriter.h"
 #include "platform/linux/SpeakerClock.h"
 #include "platform/linux/SquareWave.h"
 
@@ -70,34 +80,42 @@ class Speaker {
 
   // When a sound played at `played` is heard: `played` plus the delay
   // measured at the write that carried it (the latest measurement for a
-  // sound not written yet). `played` itself without a device or before the
-  // first measurement.
+  // sound not written yet). `played` itself without a device, before the
+  // first measurement, and while the device is lost.
   TimePoint audibleTime(TimePoint played) const;
-  // The delay of the latest write, if there has been one.
+  // The delay of the latest write, if there has been one since the device
+  // was (last) opened.
   std::optional<TimePoint> latestDelay() const;
-
-  // The buffer the environment asks for (KAVRIN_AUDIO_BUFFER_MS), if any.
-  static std::optional<std::chrono::milliseconds> bufferFromEnvironment();
 
   // The audio loop: returns once stopAudio() has been called.
   void run();
   void stopAudio();
 
+  // A silence this long before a tone starts a new run of tones.
+  static constexpr std::chrono::milliseconds runOfTonesAfter{100};
+  // A lost device is tried again this often.
+  static constexpr std::chrono::seconds reopenEvery{1};
+
  private:
-  // The loop's steps. Closes the device while it is released and opens it
-  // again when it is not; false once the loop is to stop.
+  // The loop's steps. Keeps the device: closes it while it is released,
+  // opens it again when it is not, and while it is lost tries to open it
+  // when that is due; returns with it open, or false once the loop is to
+  // stop.
   bool holdDevice();
+  bool openDevice();
+  void deviceLost();
+  // Closes a device on a thread of its own: a close can take long.
+  void closeOff(std::unique_ptr<PcmOutput> pcm);
   // Sleeps until the next period's instants have passed; returns the
   // instant of its first frame, the audio clock set anew when it has
   // drifted from the monotonic clock.
   TimePoint waitForPeriod();
-  // Renders the period from `firstFrame` and writes it; false when the
-  // device failed.
-  bool renderAndWrite(TimePoint firstFrame);
-  void deviceFailed();
+  // Renders the period from `firstFrame` and writes it.
+  PcmWrite renderAndWrite(TimePoint firstFrame);
   // Notes when the period just written is heard.
   void noteWriteDelay(TimePoint firstFrame);
-  // Waits while nothing sounds and nothing is due.
+  // Waits while nothing sounds and nothing is due, stopping the stream once
+  // what was written has been heard.
   void waitWhileIdle();
   void noteDelay(TimePoint firstFrame, TimePoint end, TimePoint delay);
   void startThread();
@@ -116,12 +134,23 @@ class Speaker {
   std::condition_variable changed_;
   ToneSpan current_;
   ToneSpan previous_;
+  // Counts the runs of tones started, so that a lost device is tried again
+  // at the start of each.
+  unsigned runsOfTones_ = 0;
   bool stop_ = false;
   bool released_ = false;
   bool deviceOpen_ = false;
-  std::unique_ptr<PcmOutput> pcm_;
-  // The audio loop's own: the period being rendered, the wave's phase and
+  // The audio loop's own: the device and its writer, whether its stream is
+  // stopped (idle), when the last frame written is heard, when a lost
+  // device is tried again, the period being rendered, the wave's phase and
   // the instant of the next frame on the audio clock.
+  std::unique_ptr<PcmOutput> pcm_;
+  std::unique_ptr<PcmOutputWriter> writer_;
+  bool streamStopped_ = false;
+  TimePoint heardEnd_{0};
+  TimePoint nextOpen_{0};
+  bool openNow_ = false;
+  unsigned runsAtLastOpen_ = 0;
   std::vector<std::int16_t> period_;
   std::unique_ptr<SquareWave> wave_;
   TimePoint nextFrame_{0};
@@ -129,6 +158,7 @@ class Speaker {
   // still needs.
   static constexpr std::size_t periodsKept = 4096;
   std::deque<WrittenPeriod> written_;
+  std::thread closer_;
   std::thread thread_;
 };
 

@@ -1,25 +1,40 @@
 #include "linux/FakePcm.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <stdexcept>
 
 namespace golf::testing {
-namespace {
-
-bool within(const std::optional<std::pair<TimePoint, TimePoint>>& span,
-            TimePoint at) {
-  return span && at >= span->first && at < span->second;
-}
-
-}  // namespace
 
 TimePoint FakePcm::frames(std::size_t count) const {
   return TimePoint{static_cast<std::int64_t>(count) * 1'000'000'000 /
                    settings_.rate};
 }
 
+bool FakePcm::within(const std::vector<Stretch>& stretches, TimePoint at) {
+  return std::any_of(stretches.begin(), stretches.end(),
+                     [at](const Stretch& s) { return s.holds(at); });
+}
+
+void FakePcm::called() {
+  const TimePoint now = clock_.now();
+  if (now != lastCall_) {
+    lastCall_ = now;
+    callsAtOnce_ = 0;
+  }
+  if (++callsAtOnce_ > 1000) {
+    throw std::runtime_error("the device is asked again and again at once");
+  }
+}
+
 class FakePcm::Output : public PcmOutput {
  public:
-  Output(FakePcm& pcm, int device) : pcm_(pcm), device_(device) {}
+  Output(FakePcm& pcm, int device, TimePoint openedAt, TimePoint serverDelay)
+      : pcm_(pcm),
+        device_(device),
+        openedAt_(openedAt),
+        serverDelay_(serverDelay),
+        lastUpdate_(openedAt) {}
   ~Output() override { ++pcm_.closed_; }
 
   unsigned sampleRate() const override { return pcm_.settings_.rate; }
@@ -27,79 +42,195 @@ class FakePcm::Output : public PcmOutput {
   std::size_t periodFrames() const override {
     return pcm_.settings_.periodFrames;
   }
-
-  bool write(const std::int16_t* samples, std::size_t count) override {
-    if (within(pcm_.writesFail_, pcm_.clock_.now())) return false;
-    const std::size_t keep = pcm_.settings_.keptFull;
-    if (keep > 0) {
-      const std::size_t held = running() ? written_ - played() : 0;
-      if (held < keep / 2) {
-        const std::vector<std::int16_t> silence(keep - held, 0);
-        queue(silence.data(), silence.size());
-      }
-    }
-    queue(samples, count);
-    return true;
+  std::size_t bufferFrames() const override {
+    return pcm_.settings_.bufferFrames;
   }
 
-  void drain() override {
-    if (running()) pcm_.clock_.sleepUntil(instantOf(written_));
+  long writeSome(const std::int16_t* samples, std::size_t count) override {
+    update();
+    const TimePoint now = pcm_.clock_.now();
+    if (lost()) return -EPIPE;
+    if (within(pcm_.writesFail_, now)) return -EIO;
+    if (state_ == State::Suspended) return -ESTRPIPE;
+    if (state_ == State::RunDry) return -EPIPE;
+    if (state_ == State::Setup || state_ == State::Draining) return -EBADFD;
+    if (within(pcm_.takesNothing_, now)) return -EAGAIN;
+    if (state_ == State::Prepared) {
+      state_ = State::Running;
+      start_ = now;
+      written_ = 0;
+    }
+    const std::size_t room = bufferFrames() - held();
+    if (room == 0) return -EAGAIN;
+    const std::size_t n = std::min(room, count);
+    pcm_.chunks_.push_back(
+        Chunk{device_, instantOf(written_) + serverDelay_,
+              std::vector<std::int16_t>(samples, samples + n)});
+    written_ += n;
+    return static_cast<long>(n);
+  }
+
+  int waitForRoom(std::chrono::milliseconds timeout) override {
+    update();
+    if (lost() || state_ == State::RunDry) return -EPIPE;
+    if (state_ == State::Suspended) return -ESTRPIPE;
+    // A device that takes nothing still says it has room.
+    if (within(pcm_.takesNothing_, pcm_.clock_.now())) return 1;
+    if (state_ != State::Running) return 1;
+    if (bufferFrames() - held() >= periodFrames()) return 1;
+    const TimePoint roomAt =
+        instantOf(written_ + periodFrames() - bufferFrames()) + TimePoint{1};
+    const TimePoint deadline = pcm_.clock_.now() + timeout;
+    pcm_.clock_.sleepUntil(std::min(roomAt, deadline));
+    update();
+    return pcm_.clock_.now() >= roomAt ? 1 : 0;
+  }
+
+  int prepare() override {
+    update();
+    dropHeld();
+    state_ = State::Prepared;
+    return 0;  // also once the server has gone
+  }
+
+  int resume() override {
+    update();
+    if (state_ != State::Suspended) return 0;
+    if (wakingTries_ > 0) {
+      --wakingTries_;
+      return -EAGAIN;
+    }
+    if (!resumes_) return -ENOSYS;
+    state_ = State::Prepared;
+    return 0;
+  }
+
+  int stop() override {
+    update();
+    TimePoint lastHeard{0};
+    for (const Chunk& chunk : pcm_.chunks_) {
+      if (chunk.device == device_) {
+        lastHeard = chunk.heardAt + pcm_.frames(chunk.samples.size());
+      }
+    }
+    pcm_.stops_.push_back(Stop{pcm_.clock_.now(), lastHeard});
+    dropHeld();
+    state_ = State::Prepared;
+    return 0;
+  }
+
+  int drain() override {
+    update();
+    if (lost() || state_ == State::RunDry) return -EPIPE;
+    if (state_ != State::Running) {
+      state_ = State::Setup;
+      return 0;
+    }
+    state_ = State::Draining;
+    return -EAGAIN;
+  }
+  bool draining() override {
+    update();
+    return state_ == State::Draining;
+  }
+  bool running() override {
+    update();
+    return state_ == State::Running;
   }
 
   std::optional<long> delayFrames() override {
-    const std::size_t held = running() ? written_ - played() : 0;
-    const auto server = pcm_.settings_.serverDelay.count() *
-                        pcm_.settings_.rate / 1'000'000'000;
-    return static_cast<long>(held) + static_cast<long>(server);
+    update();
+    if (lost() || state_ == State::RunDry || state_ == State::Suspended) {
+      return std::nullopt;
+    }
+    const auto server =
+        serverDelay_.count() * pcm_.settings_.rate / 1'000'000'000;
+    return static_cast<long>(held()) + static_cast<long>(server);
   }
 
  private:
+  enum class State { Prepared, Running, RunDry, Suspended, Draining, Setup };
+
   TimePoint instantOf(std::size_t frame) const {
     return start_ + pcm_.frames(frame);
   }
-  // Frames played by now, of those written since the start.
-  std::size_t played() const {
-    const TimePoint since = pcm_.clock_.now() - start_;
-    const auto n = static_cast<std::size_t>(
-        since.count() * pcm_.settings_.rate / 1'000'000'000);
-    return std::min(n, written_);
+  bool playing() const {
+    return state_ == State::Running || state_ == State::Draining;
   }
-  bool running() const {
-    return started_ && instantOf(written_) >= pcm_.clock_.now();
+  // Frames written and not yet played.
+  std::size_t held() const {
+    if (!playing()) return 0;
+    const TimePoint since = pcm_.clock_.now() - start_;
+    const auto played = static_cast<std::size_t>(
+        since.count() * pcm_.settings_.rate / 1'000'000'000);
+    return written_ - std::min(played, written_);
+  }
+  bool lost() const {
+    const TimePoint now = pcm_.clock_.now();
+    return std::any_of(
+        pcm_.outages_.begin(), pcm_.outages_.end(),
+        [&](const Stretch& s) { return openedAt_ < s.from && now >= s.from; });
   }
 
-  void queue(const std::int16_t* samples, std::size_t count) {
-    while (count > 0) {
-      if (!running()) {
-        // Not started, or run dry: it starts again from now.
-        started_ = true;
-        start_ = pcm_.clock_.now();
-        written_ = 0;
+  // What happened to the device since it was last asked.
+  void update() {
+    pcm_.called();
+    const TimePoint now = pcm_.clock_.now();
+    auto since = [&](TimePoint t) { return t > lastUpdate_ && t <= now; };
+    for (const TimePoint t : pcm_.runsDry_) {
+      if (since(t) && state_ == State::Running) {
+        forgetFrom(t);
+        state_ = State::RunDry;
       }
-      const std::size_t buffer = pcm_.settings_.bufferFrames;
-      std::size_t held = written_ - played();
-      if (held >= buffer) {
-        // Full: the write waits until a period has been played.
-        const std::size_t step = std::min(count, pcm_.settings_.periodFrames);
-        pcm_.clock_.sleepUntil(instantOf(written_ + step - buffer) +
-                               TimePoint{1});
-        held = written_ - played();
-      }
-      const std::size_t n = std::min(count, buffer - held);
-      pcm_.chunks_.push_back(
-          Chunk{device_, instantOf(written_) + pcm_.settings_.serverDelay,
-                std::vector<std::int16_t>(samples, samples + n)});
-      written_ += n;
-      samples += n;
-      count -= n;
     }
+    for (const Suspend& s : pcm_.suspends_) {
+      if (since(s.at) && state_ != State::Suspended) {
+        if (playing()) forgetFrom(s.at);
+        state_ = State::Suspended;
+        wakingTries_ = s.wakingTries;
+        resumes_ = s.resumes;
+      }
+    }
+    // Fed just in time, it goes on; drained, it is done.
+    if (state_ == State::Running && instantOf(written_) < now) {
+      state_ = State::RunDry;
+    }
+    if (state_ == State::Draining && instantOf(written_) <= now) {
+      state_ = State::Setup;
+    }
+    lastUpdate_ = now;
+  }
+
+  void dropHeld() {
+    if (playing()) forgetFrom(pcm_.clock_.now());
+  }
+
+  // Frames the device has not played by `at` are never heard.
+  void forgetFrom(TimePoint at) {
+    auto& chunks = pcm_.chunks_;
+    const TimePoint heardFrom = at + serverDelay_;
+    while (!chunks.empty() && chunks.back().device == device_ &&
+           chunks.back().heardAt >= heardFrom) {
+      chunks.pop_back();
+    }
+    if (chunks.empty() || chunks.back().device != device_) return;
+    Chunk& last = chunks.back();
+    const auto keep =
+        static_cast<std::size_t>((heardFrom - last.heardAt).count() *
+                                 pcm_.settings_.rate / 1'000'000'000);
+    if (keep < last.samples.size()) last.samples.resize(keep);
   }
 
   FakePcm& pcm_;
   int device_;
-  bool started_ = false;
+  TimePoint openedAt_;
+  TimePoint serverDelay_;
+  TimePoint lastUpdate_;
+  State state_ = State::Prepared;
   TimePoint start_{0};
   std::size_t written_ = 0;
+  int wakingTries_ = 0;
+  bool resumes_ = true;
 };
 
 FakePcm::FakePcm(VirtualSpeakerClock& clock, FakePcmSettings settings)
@@ -108,17 +239,20 @@ FakePcm::FakePcm(VirtualSpeakerClock& clock, FakePcmSettings settings)
 PcmOpener FakePcm::opener() {
   return [this]() -> std::unique_ptr<PcmOutput> {
     const TimePoint now = clock_.now();
-    if (within(unavailable_, now)) return nullptr;
-    return std::make_unique<Output>(*this, ++opened_);
+    ++attempts_;
+    if (within(outages_, now)) return nullptr;
+    TimePoint delay = settings_.serverDelay;
+    if (laterDelay_ && now >= laterDelay_->first) delay = laterDelay_->second;
+    return std::make_unique<Output>(*this, ++opened_, now, delay);
   };
 }
 
-void FakePcm::unavailable(TimePoint from, TimePoint until) {
-  unavailable_ = std::make_pair(from, until);
+void FakePcm::suspendedAt(TimePoint at, int wakingTries, bool resumes) {
+  suspends_.push_back(Suspend{at, wakingTries, resumes});
 }
 
-void FakePcm::writesFail(TimePoint from, TimePoint until) {
-  writesFail_ = std::make_pair(from, until);
+void FakePcm::serverDelayFrom(TimePoint at, TimePoint delay) {
+  laterDelay_ = std::make_pair(at, delay);
 }
 
 std::vector<HeardSpan> FakePcm::heard() const {
