@@ -57,8 +57,19 @@ class AlsaPcm : public PcmOutput {
     return rc < 0 ? rc : snd_pcm_prepare(pcm_);
   }
   int drain() override { return snd_pcm_drain(pcm_); }
-  bool draining() override {
-    return snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING;
+  int drainProgress() override {
+    switch (snd_pcm_state(pcm_)) {
+      case SND_PCM_STATE_DRAINING:
+        return 1;
+      case SND_PCM_STATE_SETUP:
+        return 0;
+      case SND_PCM_STATE_XRUN:
+        return -EPIPE;
+      case SND_PCM_STATE_SUSPENDED:
+        return -ESTRPIPE;
+      default:
+        return -ENODEV;
+    }
   }
   bool running() override {
     return snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING;

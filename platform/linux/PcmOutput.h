@@ -53,10 +53,11 @@ class PcmOutput {
   virtual int resume() = 0;
   // Drops what it holds and stops, ready to start again with a write.
   virtual int stop() = 0;
-  // Starts playing what it holds to its end: 0 done, -EAGAIN under way
-  // (draining() tells when it is done), or an error.
+  // Starts playing what it holds to its end: 0 done, -EAGAIN under way,
+  // or an error. Under way, drainProgress() tells: 1 still draining, 0
+  // done, or the error it failed with.
   virtual int drain() = 0;
-  virtual bool draining() = 0;
+  virtual int drainProgress() = 0;
   // Playing (not stopped, not run dry).
   virtual bool running() = 0;
   // The frames the device holds that are yet to be heard, as it reports

@@ -111,14 +111,15 @@ bool PcmOutputWriter::drain() {
   const int rc = output_.drain();
   if (rc == 0) return true;
   if (rc != -EAGAIN) return false;
-  while (output_.draining()) {
+  int progress;
+  while ((progress = output_.drainProgress()) == 1) {
     if (clock_.now() >= deadline) {
       output_.stop();
       return false;
     }
     clock_.sleepUntil(clock_.now() + periodTime_);
   }
-  return true;
+  return progress == 0;
 }
 
 }  // namespace golf

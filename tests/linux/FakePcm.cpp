@@ -129,9 +129,10 @@ class FakePcm::Output : public PcmOutput {
     state_ = State::Draining;
     return -EAGAIN;
   }
-  bool draining() override {
+  int drainProgress() override {
     update();
-    return state_ == State::Draining;
+    if (lost()) return -EPIPE;
+    return state_ == State::Draining ? 1 : 0;
   }
   bool running() override {
     update();
@@ -195,7 +196,8 @@ class FakePcm::Output : public PcmOutput {
     if (state_ == State::Running && instantOf(written_) < now) {
       state_ = State::RunDry;
     }
-    if (state_ == State::Draining && instantOf(written_) <= now) {
+    if (state_ == State::Draining && instantOf(written_) <= now &&
+        !pcm_.drainsForEver_) {
       state_ = State::Setup;
     }
     lastUpdate_ = now;

@@ -64,6 +64,8 @@ class FakePcm {
   void suspendedAt(TimePoint at, int wakingTries, bool resumes);
   // Writes take nothing (-EAGAIN) while its wait says there is room.
   void takesNothing(Stretch stretch) { takesNothing_.push_back(stretch); }
+  // A drain under way never ends.
+  void drainsForEver() { drainsForEver_ = true; }
   // Writes fail (-EIO).
   void writesFail(Stretch stretch) { writesFail_.push_back(stretch); }
   // Its output rate changes for devices opened from `at` on (a server that
@@ -109,6 +111,7 @@ class FakePcm {
   std::vector<Stretch> takesNothing_;
   std::vector<Stretch> writesFail_;
   std::optional<std::pair<TimePoint, TimePoint>> laterDelay_;
+  bool drainsForEver_ = false;
   std::vector<Chunk> chunks_;
   std::vector<Stop> stops_;
   int opened_ = 0;
