@@ -216,6 +216,10 @@ void Speaker::deviceLost() {
 void Speaker::closeOff(std::unique_ptr<PcmOutput> pcm) {
   if (closer_.joinable()) closer_.join();
   closer_ = std::thread([gone = std::move(pcm)]() mutable { gone.reset(); });
+  // Started from the audio thread it would share its real-time priority;
+  // a slow close must not hold up anything else.
+  sched_param normal{};
+  pthread_setschedparam(closer_.native_handle(), SCHED_OTHER, &normal);
 }
 
 TimePoint Speaker::waitForPeriod() {

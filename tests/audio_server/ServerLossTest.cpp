@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -182,15 +183,24 @@ class ServerLoss : public ::testing::Test {
     EXPECT_LT(*latency, milliseconds(500));
   }
 
+  // The program's platform and core, its speaker playing to the server.
+  void startProgram() {
+    platform_ = std::make_unique<KeyedPlatform>();
+    ASSERT_TRUE(platform_->audible()) << "no audio server";
+    core_ = std::make_unique<Core>(*platform_);
+    core_->tones.resetMusicState();
+  }
+
   std::thread killer_;
   bool killed_ = false;
+  std::unique_ptr<KeyedPlatform> platform_;
+  std::unique_ptr<Core> core_;
 };
 
 TEST_F(ServerLoss, KilledDuringAMeter) {
-  KeyedPlatform platform;
-  ASSERT_TRUE(platform.audible()) << "no audio server";
-  Core core(platform);
-  core.tones.resetMusicState();
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  KeyedPlatform& platform = *platform_;
+  Core& core = *core_;
   std::optional<Usage> atKill;
   TimePoint killedAt{0};
   platform.onTone = [&](int tone) {
@@ -211,10 +221,9 @@ TEST_F(ServerLoss, KilledDuringAMeter) {
 }
 
 TEST_F(ServerLoss, KilledDuringASample) {
-  KeyedPlatform platform;
-  ASSERT_TRUE(platform.audible()) << "no audio server";
-  Core core(platform);
-  core.tones.resetMusicState();
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  KeyedPlatform& platform = *platform_;
+  Core& core = *core_;
   puttMeter(platform, core, milliseconds(300));
   // clap.wav lasts 2.5 s: the player gives up soon after the server goes.
   const std::string sample = sourceDir() + "/assets/samples/clap.wav";
@@ -235,10 +244,9 @@ TEST_F(ServerLoss, KilledDuringASample) {
 }
 
 TEST_F(ServerLoss, KilledAtAKeyWait) {
-  KeyedPlatform platform;
-  ASSERT_TRUE(platform.audible()) << "no audio server";
-  Core core(platform);
-  core.tones.resetMusicState();
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  KeyedPlatform& platform = *platform_;
+  Core& core = *core_;
   puttMeter(platform, core, milliseconds(300));
   ASSERT_TRUE(platform.outputLatency().has_value());
   const Usage before = usageNow();
