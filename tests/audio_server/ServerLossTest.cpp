@@ -40,6 +40,12 @@ std::string helper() {
   return "'" + sourceDir() + "/tests/support/with-pipewire.sh'";
 }
 
+// The player's command line for one of the samples.
+std::string wplay(const std::string& sampleName) {
+  return "'" + binDir() + "/wplay' /q '" + sourceDir() + "/assets/samples/" +
+         sampleName + "'";
+}
+
 // Process time of all the process's threads, and its resident memory, as
 // /proc tells them.
 struct Usage {
@@ -226,11 +232,9 @@ TEST_F(ServerLoss, KilledDuringASample) {
   Core& core = *core_;
   puttMeter(platform, core, milliseconds(300));
   // clap.wav lasts 2.5 s: the player gives up soon after the server goes.
-  const std::string sample = sourceDir() + "/assets/samples/clap.wav";
   killServerAfter(milliseconds(800));
   const TimePoint started = platform.now();
-  platform.runCommand("'" + binDir() + "/wplay' /q '" + sample + "'",
-                      CommandMode::Background);
+  platform.runCommand(wplay("clap.wav"), CommandMode::Background);
   const TimePoint played = platform.now() - started;
   waitForKiller();
   EXPECT_LT(played, milliseconds(2200)) << toSeconds(played) << " s";
@@ -287,11 +291,6 @@ ProgramRun runProgram(const std::string& command) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
   return run;
-}
-
-std::string wplay(const std::string& sampleName) {
-  return "'" + binDir() + "/wplay' /q '" + sourceDir() + "/assets/samples/" +
-         sampleName + "'";
 }
 
 TEST_F(ServerLoss, ThePlayerPlaysTheSampleToItsEnd) {
