@@ -11,8 +11,15 @@
 // late: for every note of both meters, rising and falling, a key that
 // arrives halfway through the note as heard must be given that note.
 //
+// A key wait is measured over ten seconds, as process time of all the
+// program's threads from /proc: once the last note has been heard the
+// speaker stops its stream, so the wait should cost next to nothing. Then
+// the first note after such a rest: the meter's cues start the stream again,
+// and the bench prints how late each is heard, as the output reports it.
+//
 //   tone-bench [--silent]
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +32,7 @@
 #include "core/ConsoleScreen.h"
 #include "core/Core.h"
 #include "core/Keyboard.h"
+#include "core/MeterSteps.h"
 #include "core/PuttMeter.h"
 #include "core/SwingMeter.h"
 #include "core/ToneOutput.h"
@@ -52,6 +60,28 @@ double cpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Process time of all threads as /proc tells it, in seconds.
+double processSeconds() {
+  FILE* stat = std::fopen("/proc/self/stat", "r");
+  if (stat == nullptr) return 0;
+  char text[1024] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, stat);
+  std::fclose(stat);
+  text[n] = '\0';
+  // The fields after the command name (which may hold blanks): utime and
+  // stime are the 12th and 13th of them.
+  const char* after = std::strrchr(text, ')');
+  unsigned long utime = 0, stime = 0;
+  if (after == nullptr ||
+      std::sscanf(after + 2,
+                  "%*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %lu %lu", &utime,
+                  &stime) != 2) {
+    return 0;
+  }
+  return static_cast<double>(utime + stime) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double ms(TimePoint t) { return static_cast<double>(t.count()) / 1e6; }
@@ -246,13 +276,35 @@ int main(int argc, char** argv) {
   for (const Sweep& sweep : sweeps) {
     worst = std::max(worst, run(platform, keyboard, tones, sweep));
   }
-  // A key wait blocks in the same platform wait as a pause: one second of
-  // waiting must cost no measurable CPU.
+  const auto sweepLatency = platform.outputLatency();
+  // A key wait blocks in the same platform wait as a pause: it must cost
+  // no measurable CPU.
   {
-    const double cpuBefore = cpuSeconds();
-    keyboard.waitUntil(platform.now() + std::chrono::seconds(1));
-    std::printf("waiting 1 s for a key: CPU %.3f ms\n",
-                (cpuSeconds() - cpuBefore) * 1000.0);
+    constexpr int waitSeconds = 10;
+    const double cpuBefore = processSeconds();
+    keyboard.waitUntil(platform.now() + std::chrono::seconds(waitSeconds));
+    std::printf("waiting %d s for a key: CPU %.3f %% of a core\n", waitSeconds,
+                (processSeconds() - cpuBefore) / waitSeconds * 100.0);
+  }
+  // The stream has been stopped meanwhile: a meter's cues start it again.
+  {
+    platform.starts.clear();
+    golf::Core core(platform);
+    golf::playMeterCues(core);
+    core.tones.playMusic("l32n40");
+    keyboard.waitUntil(platform.now() + std::chrono::milliseconds(400));
+    const auto& starts = platform.starts;
+    if (platform.audible() && starts.size() >= 2) {
+      const TimePoint cue = starts.front();
+      const TimePoint note = starts.back();
+      std::printf(
+          "after a rest: the first cue heard %.1f ms after it was played, "
+          "the meter's first note %.1f ms (in a sweep: %.1f ms), "
+          "%.0f ms after the first cue\n",
+          ms(platform.audibleTime(cue) - cue),
+          ms(platform.audibleTime(note) - note),
+          sweepLatency ? ms(*sweepLatency) : 0.0, ms(note - cue));
+    }
   }
   std::printf("worst sweep deviation: %.3f counts\n", worst);
 

@@ -8,8 +8,16 @@
 // meters will be silent. When the output cannot be opened, the reason is
 // its one line of standard output.
 //
+// The sound is played to its end: the player returns once the output has
+// played everything written, so that the game, which waits for it, goes on
+// after the sample has been heard. An output that has gone away (an audio
+// server that was stopped) ends it within about a second with status 3.
+// KAVRIN_AUDIO_BUFFER_MS gives it a buffer of that many milliseconds, as it
+// does the games' speaker.
+//
 // Exit status: 0 played (or opened), 1 the file cannot be read or is not
-// PCM WAV, 2 no file or more than one named, 3 no audio output.
+// PCM WAV, 2 no file or more than one named, 3 no audio output, or the
+// output failed while playing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +25,8 @@
 #include <vector>
 
 #include "platform/linux/PcmOutput.h"
+#include "platform/linux/PcmOutputWriter.h"
+#include "platform/linux/SpeakerClock.h"
 #include "players/WavFile.h"
 
 namespace {
@@ -82,17 +92,12 @@ golf::WavSound fitToOutput(const golf::WavSound& sound,
 }
 
 bool play(const golf::WavSound& sound, golf::PcmOutput& output) {
-  const std::size_t chunk =
-      output.periodFrames() > 0 ? output.periodFrames() : std::size_t(1024);
-  const std::size_t frames = sound.frameCount();
-  for (std::size_t at = 0; at < frames; at += chunk) {
-    const std::size_t count = std::min(chunk, frames - at);
-    if (!output.write(sound.samples.data() + at * sound.channels, count)) {
-      return false;
-    }
+  golf::PcmOutputWriter writer(output, golf::monotonicSpeakerClock());
+  if (writer.write(sound.samples.data(), sound.frameCount()) !=
+      golf::PcmWrite::Written) {
+    return false;
   }
-  output.drain();
-  return true;
+  return writer.drain();
 }
 
 }  // namespace
@@ -118,7 +123,8 @@ int main(int argc, char** argv) {
   if (!sound) return complain(program, error, 1);
 
   auto output =
-      golf::PcmOutput::open(sound->sampleRate, sound->channels, &error);
+      golf::PcmOutput::open(sound->sampleRate, sound->channels, &error,
+                            golf::PcmOutput::bufferFromEnvironment());
   if (!output) {
     return complain(program, "no audio output: " + error, 3);
   }

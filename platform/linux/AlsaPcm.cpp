@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <mutex>
-#include <vector>
 
 #include "platform/linux/PcmOutput.h"
 
@@ -28,12 +28,12 @@ void silenceAlsa() {
 class AlsaPcm : public PcmOutput {
  public:
   AlsaPcm(snd_pcm_t* pcm, unsigned rate, unsigned channels,
-          snd_pcm_uframes_t period, snd_pcm_uframes_t prefill)
+          snd_pcm_uframes_t period, snd_pcm_uframes_t buffer)
       : pcm_(pcm),
         rate_(rate),
         channels_(channels),
         period_(period),
-        prefill_(prefill) {}
+        buffer_(buffer) {}
   ~AlsaPcm() override {
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
@@ -42,27 +42,38 @@ class AlsaPcm : public PcmOutput {
   unsigned sampleRate() const override { return rate_; }
   unsigned channels() const override { return channels_; }
   std::size_t periodFrames() const override { return period_; }
+  std::size_t bufferFrames() const override { return buffer_; }
 
-  bool write(const std::int16_t* frames, std::size_t frameCount) override {
-    if (prefill_ > 0) {
-      // Run dry (after silence, when nothing was written) or not started:
-      // fill up with silence first. A device that is merely a little low
-      // is left alone, so that no gap is put into a sounding tone.
-      snd_pcm_sframes_t delay = 0;
-      if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING ||
-          snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) {
-        delay = 0;
-      }
-      const auto held = static_cast<snd_pcm_uframes_t>(delay);
-      if (held < prefill_ / 2) {
-        std::vector<std::int16_t> silence((prefill_ - held) * channels_, 0);
-        if (!writeAll(silence.data(), prefill_ - held)) return false;
-      }
-    }
-    return writeAll(frames, frameCount);
+  long writeSome(const std::int16_t* frames, std::size_t count) override {
+    return snd_pcm_writei(pcm_, frames, count);
   }
-
-  void drain() override { snd_pcm_drain(pcm_); }
+  int waitForRoom(std::chrono::milliseconds timeout) override {
+    return snd_pcm_wait(pcm_, static_cast<int>(timeout.count()));
+  }
+  int prepare() override { return snd_pcm_prepare(pcm_); }
+  int resume() override { return snd_pcm_resume(pcm_); }
+  int stop() override {
+    const int rc = snd_pcm_drop(pcm_);
+    return rc < 0 ? rc : snd_pcm_prepare(pcm_);
+  }
+  int drain() override { return snd_pcm_drain(pcm_); }
+  int drainProgress() override {
+    switch (snd_pcm_state(pcm_)) {
+      case SND_PCM_STATE_DRAINING:
+        return 1;
+      case SND_PCM_STATE_SETUP:
+        return 0;
+      case SND_PCM_STATE_XRUN:
+        return -EPIPE;
+      case SND_PCM_STATE_SUSPENDED:
+        return -ESTRPIPE;
+      default:
+        return -ENODEV;
+    }
+  }
+  bool running() override {
+    return snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING;
+  }
 
   std::optional<long> delayFrames() override {
     snd_pcm_sframes_t delay = 0;
@@ -71,28 +82,11 @@ class AlsaPcm : public PcmOutput {
   }
 
  private:
-  bool writeAll(const std::int16_t* frames, std::size_t frameCount) {
-    while (frameCount > 0) {
-      snd_pcm_sframes_t n = snd_pcm_writei(pcm_, frames, frameCount);
-      if (n == -EAGAIN) continue;
-      if (n < 0) {
-        // An underrun (-EPIPE) or a suspend: start again where we are.
-        if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
-        continue;
-      }
-      frames += static_cast<std::size_t>(n) * channels_;
-      frameCount -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
   snd_pcm_t* pcm_;
   unsigned rate_;
   unsigned channels_;
   snd_pcm_uframes_t period_;
-  // The frames a long buffer is kept filled with, silence written ahead
-  // whenever it has run low; 0 with the small buffer.
-  snd_pcm_uframes_t prefill_;
+  snd_pcm_uframes_t buffer_;
 };
 
 }  // namespace
@@ -109,7 +103,8 @@ std::unique_ptr<PcmOutput> PcmOutput::open(
   };
 
   snd_pcm_t* pcm = nullptr;
-  int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
+  int rc =
+      snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (rc < 0) return failed("cannot open the audio device", rc, nullptr);
 
   snd_pcm_hw_params_t* hw = nullptr;
@@ -149,13 +144,20 @@ std::unique_ptr<PcmOutput> PcmOutput::open(
   if ((rc = snd_pcm_prepare(pcm)) < 0) {
     return failed("cannot start the audio device", rc, pcm);
   }
-  // A long buffer is kept full but for two periods: room for the next
-  // write, so that writing never waits on the device.
-  snd_pcm_uframes_t prefill = 0;
-  if (bufferLength && bufferLength->count() > 0 && buffer > 2 * period) {
-    prefill = buffer - 2 * period;
-  }
-  return std::make_unique<AlsaPcm>(pcm, rate, channels, period, prefill);
+  return std::make_unique<AlsaPcm>(pcm, rate, channels, period, buffer);
+}
+
+}  // namespace golf
+
+namespace golf {
+
+std::optional<std::chrono::milliseconds> PcmOutput::bufferFromEnvironment() {
+  const char* text = std::getenv("KAVRIN_AUDIO_BUFFER_MS");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(text, &end, 10);
+  if (*end != '\0' || ms < 1 || ms > 2000) return std::nullopt;
+  return std::chrono::milliseconds(ms);
 }
 
 }  // namespace golf

@@ -1,6 +1,11 @@
 // The project's audio output on Linux: 16-bit PCM through ALSA, by default
 // with a small buffer. Used by the speaker (square waves) and by the
-// sound-player program (WAV files).
+// sound-player program (WAV files), both through PcmOutputWriter, which
+// turns what the device does (full, run dry, suspended, gone) into waits,
+// recoveries and a verdict.
+//
+// The device is opened non-blocking: no call waits longer than it is told
+// to, whatever the device (or an audio server that has gone away) does.
 #pragma once
 
 #include <chrono>
@@ -18,21 +23,43 @@ class PcmOutput {
 
   // Opens the default playback device. Nothing (and the reason in `error`)
   // when no audio device can be opened. With a `bufferLength`, the device's
-  // buffer is about that long and is kept filled: whenever the device
-  // starts (or starts again after running dry), silence fills it up first,
-  // so everything written is heard that much later.
+  // buffer is about that long.
   static std::unique_ptr<PcmOutput> open(
       unsigned sampleRate, unsigned channels, std::string* error,
       std::optional<std::chrono::milliseconds> bufferLength = std::nullopt);
+
+  // The buffer the environment asks for (KAVRIN_AUDIO_BUFFER_MS, 1 to 2000
+  // ms), if any.
+  static std::optional<std::chrono::milliseconds> bufferFromEnvironment();
 
   virtual unsigned sampleRate() const = 0;
   virtual unsigned channels() const = 0;
   // Frames per period: the unit in which the device asks for data.
   virtual std::size_t periodFrames() const = 0;
-  // Blocks until the frames are queued; false when the device failed.
-  virtual bool write(const std::int16_t* frames, std::size_t frameCount) = 0;
-  // Blocks until everything queued has been played.
-  virtual void drain() = 0;
+  virtual std::size_t bufferFrames() const = 0;
+
+  // What the device says, as ALSA says it: a count, or a negative error
+  // number (-EAGAIN: not now; -EPIPE: run dry; -ESTRPIPE: suspended; any
+  // other: failed).
+  //
+  // Queues what the device takes of the frames now, without waiting.
+  virtual long writeSome(const std::int16_t* frames, std::size_t count) = 0;
+  // Waits until the device has room for a period, at most `timeout`: 1
+  // ready, 0 timed out, or an error.
+  virtual int waitForRoom(std::chrono::milliseconds timeout) = 0;
+  // After a run dry: ready to start again.
+  virtual int prepare() = 0;
+  // After a suspend: -EAGAIN while the device is still waking.
+  virtual int resume() = 0;
+  // Drops what it holds and stops, ready to start again with a write.
+  virtual int stop() = 0;
+  // Starts playing what it holds to its end: 0 done, -EAGAIN under way,
+  // or an error. Under way, drainProgress() tells: 1 still draining, 0
+  // done, or the error it failed with.
+  virtual int drain() = 0;
+  virtual int drainProgress() = 0;
+  // Playing (not stopped, not run dry).
+  virtual bool running() = 0;
   // The frames the device holds that are yet to be heard, as it reports
   // them now (through an audio server this includes the server's and the
   // link's delay). Nothing when it cannot tell.

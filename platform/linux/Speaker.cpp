@@ -2,15 +2,11 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <vector>
+#include <utility>
 
-#include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PcmOutput.h"
 
 namespace golf {
@@ -23,24 +19,24 @@ constexpr std::chrono::milliseconds maxDrift{4};
 
 }  // namespace
 
-std::optional<std::chrono::milliseconds> Speaker::bufferFromEnvironment() {
-  const char* text = std::getenv("KAVRIN_AUDIO_BUFFER_MS");
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  char* end = nullptr;
-  const long ms = std::strtol(text, &end, 10);
-  if (*end != '\0' || ms < 1 || ms > 2000) return std::nullopt;
-  return std::chrono::milliseconds(ms);
+Speaker::Speaker(bool useAudio) : clock_(&monotonicSpeakerClock()) {
+  if (!useAudio) return;
+  buffer_ = PcmOutput::bufferFromEnvironment();
+  const auto buffer = buffer_;
+  open_ = [buffer] { return PcmOutput::open(sampleRate, 1, nullptr, buffer); };
+  // Silent without a device: the tones keep their timing all the same.
+  if (!openDevice()) return;
+  audible_ = true;
+  startThread();
 }
 
-Speaker::Speaker(bool useAudio) {
-  if (!useAudio) return;
-  buffer_ = bufferFromEnvironment();
-  std::string error;
-  pcm_ = PcmOutput::open(sampleRate, 1, &error, buffer_);
-  if (!pcm_) return;  // silent: the tones keep their timing all the same
-  audible_ = true;
-  deviceOpen_ = true;
+Speaker::Speaker(PcmOpener open, SpeakerClock& clock,
+                 std::optional<std::chrono::milliseconds> buffer)
+    : open_(std::move(open)), clock_(&clock), buffer_(buffer) {
+  audible_ = openDevice();
+}
 
+void Speaker::startThread() {
   // The audio thread takes no signals: they belong to the game's thread.
   sigset_t all, old;
   sigfillset(&all);
@@ -54,18 +50,26 @@ Speaker::Speaker(bool useAudio) {
 }
 
 Speaker::~Speaker() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+  if (thread_.joinable()) {
+    stopAudio();
+    thread_.join();
   }
+  if (closer_.joinable()) closer_.join();
+}
+
+void Speaker::stopAudio() {
+  std::lock_guard lock(mutex_);
+  stop_ = true;
   changed_.notify_all();
-  thread_.join();
 }
 
 void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
   if (!audible_) return;
   std::lock_guard lock(mutex_);
+  if (startedAt >= std::max(current_.endsAt, previous_.endsAt) +
+                       TimePoint{runOfTonesAfter}) {
+    ++runsOfTones_;
+  }
   previous_ = current_;
   current_ = ToneSpan{frequencyHz, startedAt, endsAt};
   changed_.notify_all();
@@ -73,10 +77,16 @@ void Speaker::start(int frequencyHz, TimePoint startedAt, TimePoint endsAt) {
 
 void Speaker::release() {
   if (!audible_) return;
+  requestRelease();
   std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !deviceOpen_; });
+}
+
+void Speaker::requestRelease() {
+  if (!audible_) return;
+  std::lock_guard lock(mutex_);
   released_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] { return !deviceOpen_; });
 }
 
 void Speaker::resume() {
@@ -116,87 +126,174 @@ std::optional<TimePoint> Speaker::latestDelay() const {
 }
 
 void Speaker::run() {
-  std::vector<std::int16_t> period;
-  std::unique_ptr<SquareWave> wave;
-  TimePoint clock{0};  // the instant of the next frame on the audio clock
+  while (holdDevice()) {
+    const TimePoint firstFrame = waitForPeriod();
+    const PcmWrite written = renderAndWrite(firstFrame);
+    if (written == PcmWrite::Lost) deviceLost();
+    if (written != PcmWrite::Written) continue;
+    noteWriteDelay(firstFrame);
+    waitWhileIdle();
+  }
+  if (closer_.joinable()) closer_.join();
+}
+
+bool Speaker::holdDevice() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      if (stop_) return;
-      if (released_) {
+    if (stop_) return false;
+    if (released_) {
+      if (pcm_) {
+        // The player that asked for the device waits for it: closed here.
+        lock.unlock();
+        writer_.reset();
         pcm_.reset();
-        deviceOpen_ = false;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return stop_ || !released_; });
-        if (stop_) return;
+        lock.lock();
       }
-    }
-    if (!pcm_) {
-      pcm_ = PcmOutput::open(sampleRate, 1, nullptr, buffer_);
-      std::lock_guard lock(mutex_);
-      deviceOpen_ = pcm_ != nullptr;
-      if (!pcm_) {
-        // The device has gone (or another program kept it): stay silent
-        // until the next release and resume.
-        released_ = true;
-        continue;
-      }
-    }
-    if (!wave || period.size() != pcm_->periodFrames()) {
-      period.assign(pcm_->periodFrames(), 0);
-      wave = std::make_unique<SquareWave>(pcm_->sampleRate());
-      clock = TimePoint{0};
-    }
-    // A period is rendered once the instants it stands for have passed, so
-    // that every tone started in it is known and starts on its own frame;
-    // the period's worth of delay this adds is measured with the rest. A
-    // device that takes frames faster than it plays them (some ALSA plugins
-    // never block) must not make this thread spin: it keeps that pace.
-    const TimePoint periodTime = wave->frameTime(period.size());
-    TimePoint now = monotonicNow();
-    if (clock + periodTime > now) {
-      sleepUntil(clock + periodTime);
-      now = monotonicNow();
-    }
-    const TimePoint lag = now - (clock + periodTime);
-    // A long buffer has room to catch up on a late wake-up by writing the
-    // periods missed back to back; skipping them would drain it.
-    const TimePoint catchUp =
-        buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
-    if (lag > catchUp || lag < -maxDrift) clock = now - periodTime;
-    {
-      std::lock_guard lock(mutex_);
-      wave->render(period.data(), period.size(), clock, current_, previous_);
-    }
-    const TimePoint firstFrame = clock;
-    clock += periodTime;
-    if (!pcm_->write(period.data(), period.size())) {
-      pcm_.reset();
-      std::lock_guard lock(mutex_);
       deviceOpen_ = false;
-      released_ = true;
+      changed_.notify_all();
+      clock_->wait(lock, changed_, std::nullopt,
+                   [this] { return stop_ || !released_; });
+      openNow_ = true;
       continue;
     }
-    // Right after the write the device holds this period and what is
-    // still ahead of it: the period's first frame is heard once that has
-    // been played.
-    if (const auto delay = pcm_->delayFrames()) {
-      const TimePoint heard =
-          monotonicNow() +
-          TimePoint{(*delay - static_cast<long>(period.size())) *
-                    std::int64_t{1'000'000'000} / pcm_->sampleRate()};
-      noteDelay(firstFrame, clock, heard - firstFrame);
+    if (pcm_) return true;
+    if (openNow_ || clock_->now() >= nextOpen_ ||
+        runsOfTones_ != runsAtLastOpen_) {
+      openNow_ = false;
+      runsAtLastOpen_ = runsOfTones_;
+      lock.unlock();
+      const bool opened = openDevice();
+      lock.lock();
+      nextOpen_ = clock_->now() + reopenEvery;
+      deviceOpen_ = opened;
+      continue;
     }
-    // Nothing sounds and nothing is due: wait for the next tone instead of
-    // playing silence, so that a game waiting for a key costs no CPU. The
-    // device runs dry meanwhile and the next write starts it again.
-    std::unique_lock lock(mutex_);
-    if (current_.endsAt <= clock && previous_.endsAt <= clock) {
-      changed_.wait(lock, [this] {
-        return stop_ || released_ || current_.endsAt > monotonicNow();
-      });
-    }
+    // Lost: silent until it is due to be tried again. The tones keep their
+    // timing; nothing here is on their path.
+    clock_->wait(lock, changed_, nextOpen_, [this] {
+      return stop_ || released_ || runsOfTones_ != runsAtLastOpen_;
+    });
   }
+}
+
+bool Speaker::openDevice() {
+  pcm_ = open_();
+  if (!pcm_) return false;
+  writer_ = std::make_unique<PcmOutputWriter>(*pcm_, *clock_);
+  const std::size_t periodFrames = pcm_->periodFrames();
+  // A long buffer is kept full but for two periods: room for the next
+  // write, so that writing never waits on the device.
+  if (buffer_ && pcm_->bufferFrames() > 2 * periodFrames) {
+    writer_->keepFull(pcm_->bufferFrames() - 2 * periodFrames);
+  }
+  if (!wave_ || period_.size() != periodFrames) {
+    period_.assign(periodFrames, 0);
+    wave_ = std::make_unique<SquareWave>(pcm_->sampleRate());
+  }
+  // The audio clock starts afresh on the new device.
+  nextFrame_ = TimePoint{0};
+  streamStopped_ = false;
+  return true;
+}
+
+void Speaker::deviceLost() {
+  const bool wasIdle = streamStopped_;
+  writer_.reset();
+  closeOff(std::move(pcm_));
+  std::lock_guard lock(mutex_);
+  deviceOpen_ = false;
+  // Its delays no longer hold: the tones are timed as without a device
+  // until a device has measured them again.
+  written_.clear();
+  nextOpen_ = clock_->now() + reopenEvery;
+  runsAtLastOpen_ = runsOfTones_;
+  // Found lost on the first write after a rest: the server may well have
+  // come back meanwhile, so it is tried once at once.
+  openNow_ = wasIdle;
+  changed_.notify_all();
+}
+
+void Speaker::closeOff(std::unique_ptr<PcmOutput> pcm) {
+  if (closer_.joinable()) closer_.join();
+  closer_ = std::thread([gone = std::move(pcm)]() mutable { gone.reset(); });
+  // Started from the audio thread it would share its real-time priority;
+  // a slow close must not hold up anything else.
+  sched_param normal{};
+  pthread_setschedparam(closer_.native_handle(), SCHED_OTHER, &normal);
+}
+
+TimePoint Speaker::waitForPeriod() {
+  // A period is rendered once the instants it stands for have passed, so
+  // that every tone started in it is known and starts on its own frame;
+  // the period's worth of delay this adds is measured with the rest. A
+  // device that takes frames faster than it plays them (some ALSA plugins
+  // never block) must not make this thread spin: it keeps that pace.
+  const TimePoint periodTime = wave_->frameTime(period_.size());
+  TimePoint now = clock_->now();
+  if (nextFrame_ + periodTime > now) {
+    clock_->sleepUntil(nextFrame_ + periodTime);
+    now = clock_->now();
+  }
+  const TimePoint lag = now - (nextFrame_ + periodTime);
+  // A long buffer has room to catch up on a late wake-up by writing the
+  // periods missed back to back; skipping them would drain it.
+  const TimePoint catchUp =
+      buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
+  if (lag > catchUp || lag < -maxDrift) nextFrame_ = now - periodTime;
+  return nextFrame_;
+}
+
+PcmWrite Speaker::renderAndWrite(TimePoint firstFrame) {
+  {
+    std::lock_guard lock(mutex_);
+    wave_->render(period_.data(), period_.size(), firstFrame, current_,
+                  previous_);
+  }
+  nextFrame_ = firstFrame + wave_->frameTime(period_.size());
+  // A release or a stop is honoured within a period, whatever the device
+  // does meanwhile.
+  const PcmWrite written =
+      writer_->write(period_.data(), period_.size(), [this] {
+        std::lock_guard lock(mutex_);
+        return stop_ || released_;
+      });
+  if (written == PcmWrite::Written) streamStopped_ = false;
+  return written;
+}
+
+void Speaker::noteWriteDelay(TimePoint firstFrame) {
+  // Right after the write the device holds this period and what is still
+  // ahead of it: the period's first frame is heard once that has been
+  // played.
+  const auto delay = pcm_->delayFrames();
+  if (!delay) return;
+  const TimePoint heard =
+      clock_->now() +
+      TimePoint{(*delay - static_cast<long>(period_.size())) *
+                std::int64_t{1'000'000'000} / pcm_->sampleRate()};
+  heardEnd_ = heard + (nextFrame_ - firstFrame);
+  noteDelay(firstFrame, nextFrame_, heard - firstFrame);
+}
+
+void Speaker::waitWhileIdle() {
+  // Nothing sounds and nothing is due: wait for the next tone instead of
+  // playing silence. A stream left to run dry keeps the device (and an
+  // audio server) at work for nothing, so once the last sound written has
+  // been heard, the stream is stopped; the next write starts it again.
+  std::unique_lock lock(mutex_);
+  if (current_.endsAt > nextFrame_ || previous_.endsAt > nextFrame_) return;
+  const auto idleEnds = [this] {
+    return stop_ || released_ || current_.endsAt > clock_->now();
+  };
+  if (!streamStopped_) {
+    clock_->wait(lock, changed_, heardEnd_, idleEnds);
+    if (idleEnds()) return;
+    lock.unlock();
+    pcm_->stop();
+    lock.lock();
+    streamStopped_ = true;
+  }
+  clock_->wait(lock, changed_, std::nullopt, idleEnds);
 }
 
 }  // namespace golf

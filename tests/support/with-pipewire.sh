@@ -7,12 +7,20 @@
 # exit status is the command's.
 #
 #   tests/support/with-pipewire.sh CMD [ARGS...]
+#
+# From within CMD, the server can be made to go away as in a crash (both
+# processes killed outright) and be started again, its null sink made the
+# default once more:
+#
+#   tests/support/with-pipewire.sh --kill-server
+#   tests/support/with-pipewire.sh --start-server
 set -euo pipefail
 
-if [ $# -eq 0 ]; then
-  echo "usage: $0 CMD [ARGS...]" >&2
+usage() {
+  echo "usage: $0 CMD [ARGS...] | --kill-server | --start-server" >&2
   exit 2
-fi
+}
+[ $# -eq 0 ] && usage
 for tool in dbus-run-session pipewire wireplumber pw-cli; do
   if ! command -v "$tool" >/dev/null; then
     echo "$0: $tool is not installed" >&2
@@ -20,22 +28,14 @@ for tool in dbus-run-session pipewire wireplumber pw-cli; do
   fi
 done
 
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/with-pipewire.XXXXXX")
-trap 'rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR="$runtime"
-# The server must not find a user's own configuration or state.
-export PIPEWIRE_RUNTIME_DIR="$runtime"
-export XDG_STATE_HOME="$runtime/state" XDG_CONFIG_HOME="$runtime/config"
-unset PIPEWIRE_REMOTE PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
-
-inner() {
-  set -u
-  log="$XDG_RUNTIME_DIR/server.log"
-  manager=""
-  pipewire >"$log" 2>&1 &
-  server=$!
-  trap stop_server EXIT
-  local tries=0
+# The server's processes, by the files their ids are kept in.
+start_server() {
+  local log="$XDG_RUNTIME_DIR/server.log"
+  rm -f "$XDG_RUNTIME_DIR/pipewire-0" "$XDG_RUNTIME_DIR/pipewire-0-manager"
+  pipewire >>"$log" 2>&1 &
+  disown
+  echo $! >"$XDG_RUNTIME_DIR/server.pid"
+  local server=$! tries=0
   until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
     tries=$((tries + 1))
     if [ $tries -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
@@ -46,7 +46,8 @@ inner() {
     sleep 0.05
   done
   wireplumber >>"$log" 2>&1 &
-  manager=$!
+  disown
+  echo $! >"$XDG_RUNTIME_DIR/manager.pid"
   pw-cli create-node adapter '{ factory.name=support.null-audio-sink node.name=nullsink media.class=Audio/Sink object.linger=true audio.position=[MONO] }' >/dev/null
   # The sink is ready once the session manager has made it the default.
   tries=0
@@ -60,23 +61,49 @@ inner() {
     fi
     sleep 0.05
   done
+}
+# Ends both processes with `signal` and waits until they have gone.
+end_server() {
+  local signal=$1 name pid
+  for name in manager server; do
+    pid=$(cat "$XDG_RUNTIME_DIR/$name.pid" 2>/dev/null) || continue
+    kill "-$signal" "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
+    rm -f "$XDG_RUNTIME_DIR/$name.pid"
+  done
+}
+
+case "$1" in
+  --kill-server | --start-server)
+    if [ -z "${WITH_PIPEWIRE_RUNTIME:-}" ]; then
+      echo "$0: $1 works only within a command run by $0" >&2
+      exit 2
+    fi
+    export XDG_RUNTIME_DIR="$WITH_PIPEWIRE_RUNTIME"
+    if [ "$1" = --kill-server ]; then end_server KILL; else start_server; fi
+    exit
+    ;;
+esac
+
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/with-pipewire.XXXXXX")
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime" WITH_PIPEWIRE_RUNTIME="$runtime"
+# The server must not find a user's own configuration or state.
+export PIPEWIRE_RUNTIME_DIR="$runtime"
+export XDG_STATE_HOME="$runtime/state" XDG_CONFIG_HOME="$runtime/config"
+unset PIPEWIRE_REMOTE PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
+
+inner() {
+  set -u
+  trap 'end_server TERM' EXIT
+  start_server || return $?
   local status=0
   "$@" || status=$?
-  stop_server
+  end_server TERM
   trap - EXIT
   return $status
 }
-stop_server() {
-  if [ -n "${manager:-}" ]; then
-    kill "$manager" 2>/dev/null || true
-    wait "$manager" 2>/dev/null || true
-  fi
-  if [ -n "${server:-}" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
-}
-export -f inner stop_server
+export -f inner start_server end_server
 
 status=0
 # The bus daemon's own complaints (it cannot raise its file limit in a
