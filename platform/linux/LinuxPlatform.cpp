@@ -307,7 +307,7 @@ bool LinuxPlatform::changeDirectory(const std::string& path) {
 }
 
 std::optional<std::string> LinuxPlatform::readFile(const std::string& name) {
-  return files::readWhole(name);
+  return files::readWhole(name, files::readLimitFor(name));
 }
 
 void LinuxPlatform::writeFile(const std::string& name,
