@@ -97,6 +97,7 @@ Terminal::Terminal(const CellGrid& grid, void* screen)
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  keymap::defineKeypadKeys();
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
   idlok(stdscr, TRUE);
@@ -329,6 +330,14 @@ void Terminal::readKeyCodes(
     if (result == KEY_CODE_YES && character == KEY_RESIZE) {
       applyWindowSize();
       continue;
+    }
+    if (result == KEY_CODE_YES) {
+      // A keypad key is the character printed on it, for the game and for
+      // the shell alike.
+      if (auto typed = keymap::keypadCharacter(static_cast<int>(character))) {
+        deliver(static_cast<std::uint32_t>(*typed), false);
+        continue;
+      }
     }
     deliver(static_cast<std::uint32_t>(character), result == KEY_CODE_YES);
   }
