@@ -388,6 +388,29 @@ TEST(TerminalSize, ASmallTerminalAsksToBeEnlargedAndTheGameGoesOnAfter) {
   EXPECT_EQ(tmux.screen().find("Please make"), std::string::npos);
 }
 
+// The request to enlarge the terminal is no trap: it says how to leave,
+// and each of those keys ends the program with status 1 and the terminal
+// as it was.
+TEST(TerminalSize, TheNoticesKeysLeaveWithStatusOne) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* key : {"q", "Escape", "F10", "C-c"}) {
+    // One column short, wide enough for the message on one line.
+    Tmux tmux(79, 20, "env PS1='$ ' /bin/dash");
+    tmux.sendText(probe() + "; echo status=$?");
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Press q, Esc, F10 or Ctrl-C to leave."))
+        << key << "\n"
+        << tmux.screen();
+    tmux.sendKeys({key});
+    EXPECT_TRUE(tmux.waitForText(
+        "platform-probe: the terminal is smaller than 80 columns by 25 rows\n"
+        "status=1"))
+        << key << "\n"
+        << tmux.screen();
+    expectTerminalRestored(tmux);
+  }
+}
+
 // A file-size limit is a write error the game reports, not an end.
 TEST(TerminalRestore, AFileSizeSignalDoesNotEndTheProgram) {
   SKIP_WITHOUT_TMUX();
