@@ -545,5 +545,86 @@ TEST_F(GameDirectory,
 #endif
 }
 
+// The calls a write makes that decide whether it survives a crash, as the
+// kernel saw them: each fsync with the file it flushed, and each rename or
+// link, in their order. The write runs in a child traced at every call.
+std::vector<std::string> durabilityCalls(const std::function<void()>& write) {
+  std::vector<std::string> calls;
+  pid_t pid = fork();
+  if (pid < 0) return {"no fork"};
+  if (pid == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
+    write();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return {"lost"};
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0) break;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0 ||
+        info.op != PTRACE_SYSCALL_INFO_ENTRY) {
+      continue;
+    }
+    const auto call = static_cast<long>(info.entry.nr);
+    if (call == SYS_fsync || call == SYS_fdatasync) {
+      std::error_code ignored;
+      calls.push_back("fsync " +
+                      fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" +
+                                           std::to_string(info.entry.args[0]),
+                                       ignored)
+                          .string());
+    } else if (call == SYS_renameat || call == SYS_renameat2
+#ifdef SYS_rename
+               || call == SYS_rename
+#endif
+    ) {
+      calls.push_back("rename");
+    } else if (call == SYS_linkat
+#ifdef SYS_link
+               || call == SYS_link
+#endif
+    ) {
+      calls.push_back("link");
+    }
+  }
+  waitpid(pid, nullptr, WNOHANG);
+  return calls;
+}
+
+// The new content is on the disk before its name is, and the name before
+// the write is done: the temporary file is flushed before it is renamed
+// (or linked, for a backup) and the directory after.
+TEST_F(GameDirectory, AWriteFlushesTheFileBeforeItsRenameAndTheDirectoryAfter) {
+  const std::string sav = path("kavrin.sav");
+  std::ofstream(sav) << "old";
+  const std::string directory = fs::canonical(dir_).string();
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    const char* placed;
+  } cases[] = {
+      {"replace", [&] { files::replaceWhole(sav, "new"); }, "rename"},
+      {"backup", [&] { files::keepBackup(sav, "old"); }, "link"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> calls = durabilityCalls(c.write);
+    ASSERT_EQ(calls.size(), 3u)
+        << c.what << ": " << ::testing::PrintToString(calls);
+    EXPECT_TRUE(calls[0].starts_with("fsync " + directory + "/.kavrin.sav."))
+        << c.what << ": " << calls[0];
+    EXPECT_TRUE(calls[0].ends_with(".tmp")) << c.what << ": " << calls[0];
+    EXPECT_EQ(calls[1], c.placed) << c.what;
+    EXPECT_EQ(calls[2], "fsync " + directory) << c.what;
+  }
+  EXPECT_EQ(content("kavrin.sav"), "new");
+  EXPECT_EQ(content("kavrin.sav.bak"), "old");
+}
+
 }  // namespace
 }  // namespace golf
