@@ -164,6 +164,52 @@ TEST(ShellScreen, KeysAreEncodedForTheShellsTerminalModes) {
   EXPECT_TRUE(tmux.waitForText("\n 1b 4f 41")) << tmux.screen();
 }
 
+// What the shell's programs write in blinking text blinks on the game's
+// screen too (the PC attribute's blink bit, drawn as the terminal's blink),
+// and nothing else does.
+TEST(ShellScreen, BlinkingTextKeepsItsBlinkOnTheGamesScreen) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
+  tmux.typeLine("printf '\\033[5;31mBLINK\\033[25m-steady\\033[0m\\n'");
+  ASSERT_TRUE(tmux.waitForText("\nBLINK-steady")) << tmux.screen();
+  std::string line;
+  for (const std::string& row : tmux.rows(true)) {
+    if (row.find("-steady") != std::string::npos &&
+        row.find("printf") == std::string::npos) {
+      line = row;
+    }
+  }
+  ASSERT_FALSE(line.empty()) << tmux.screen();
+  // The characters of the row, each with whether it blinks.
+  std::string text, blinking;
+  bool blink = false;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line.compare(i, 2, "\x1b[") == 0) {
+      const std::size_t end = line.find('m', i);
+      std::string params = line.substr(i + 2, end - i - 2) + ";";
+      for (std::size_t at = 0; at < params.size();) {
+        const std::size_t semi = params.find(';', at);
+        const std::string code = params.substr(at, semi - at);
+        if (code.empty() || code == "0") blink = false;
+        if (code == "5") blink = true;
+        if (code == "25") blink = false;
+        at = semi + 1;
+      }
+      i = end + 1;
+      continue;
+    }
+    text += line[i++];
+    blinking += blink ? 'b' : '.';
+  }
+  const std::size_t word = text.find("BLINK-steady");
+  ASSERT_NE(word, std::string::npos) << line;
+  EXPECT_EQ(blinking.substr(word, 12), "bbbbb.......") << line;
+  tmux.typeLine("exit");
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+}
+
 TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
