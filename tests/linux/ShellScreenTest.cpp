@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -310,6 +311,146 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
   tmux.typeLine("exit");
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+}
+
+// A job in the game's shell that ignores the hang-up (and SIGTERM and
+// SIGINT), in the shell's foreground, writing its id to `pidFile`.
+std::string deafJob(const std::string& pidFile) {
+  return "sh -c 'trap \"\" HUP TERM INT; echo $$ > " + pidFile +
+         "; sleep 900; echo slept'";
+}
+
+// Waits for the id a job wrote.
+std::string jobPid(const std::string& pidFile) {
+  if (!waitUntil([&] { return !readText(pidFile).empty(); })) return {};
+  return readText(pidFile);
+}
+
+// Nothing of the session `shell` led is running (the dead wait to be
+// reaped).
+std::string sessionLeft(const std::string& shell) {
+  return runProgram(
+             {"sh", "-c",
+              "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"})
+      .output;
+}
+
+struct WayOut {
+  const char* name;
+  const char* signal;  // empty: the terminal is lost
+};
+void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
+
+class DeafJob : public ::testing::TestWithParam<WayOut> {};
+
+// However the game ends, a job of its shell that ignores the hang-up ends
+// with it: it is killed after the grace, as the shell would be.
+TEST_P(DeafJob, EndsWithTheGame) {
+  SKIP_WITHOUT_TMUX();
+  const WayOut& c = GetParam();
+  Scratch scratch;
+  std::optional<Tmux> tmux;
+  tmux.emplace(80, 25, probeCommand("shell", scratch.file("game")),
+               scratch.dir());
+  const std::string shell = openShell(*tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux->screen();
+  const std::string game = readText(scratch.file("game"));
+  tmux->typeLine(deafJob(scratch.file("job")));
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux->screen();
+
+  if (std::string(c.signal).empty()) {
+    tmux->killServer();
+  } else {
+    ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status,
+              0);
+  }
+  EXPECT_TRUE(waitUntil([&] { return processGone(game); }));
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "the job outlived the game";
+  EXPECT_TRUE(waitUntil([&] { return sessionLeft(shell).empty(); }))
+      << sessionLeft(shell);
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+  tmux.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, DeafJob,
+    ::testing::Values(
+        WayOut{"Hup", "HUP"}, WayOut{"Int", "INT"}, WayOut{"Quit", "QUIT"},
+        WayOut{"Ill", "ILL"}, WayOut{"Trap", "TRAP"}, WayOut{"Abrt", "ABRT"},
+        WayOut{"Bus", "BUS"}, WayOut{"Fpe", "FPE"}, WayOut{"Segv", "SEGV"},
+        WayOut{"Usr1", "USR1"}, WayOut{"Usr2", "USR2"}, WayOut{"Pipe", "PIPE"},
+        WayOut{"Alrm", "ALRM"}, WayOut{"Term", "TERM"},
+        WayOut{"StkFlt", "STKFLT"}, WayOut{"XCpu", "XCPU"},
+        WayOut{"VtAlrm", "VTALRM"}, WayOut{"Prof", "PROF"}, WayOut{"Io", "IO"},
+        WayOut{"Pwr", "PWR"}, WayOut{"Sys", "SYS"}, WayOut{"RealTime", "RTMIN"},
+        WayOut{"LostTerminal", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A job left running when the shell exits (nohup'ed, so deaf to the
+// hang-up) does not outlive the shell: the game goes on without it.
+TEST(ShellScreen, AJobLeftRunningEndsWhenTheShellExits) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  tmux.typeLine("nohup " + deafJob(scratch.file("job")) +
+                " > /dev/null 2>&1 &");
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
+  tmux.typeLine("exit");
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "the job outlived the shell";
+  EXPECT_EQ(sessionLeft(shell), "");
+  EXPECT_FALSE(processGone(readText(scratch.file("game"))));
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+}
+
+// A stop of the game while its shell runs a command stops that command
+// and the shell, and a continue gives the command back to the shell as its
+// foreground job: Ctrl-C still reaches it, and nothing of it is left after
+// the shell's exit.
+TEST(ShellScreen, AStopDuringACommandLeavesItTheShellsForegroundJob) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/bash --norc --noprofile -i",
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(1, "$"));
+  tmux.typeLine(probeCommand("shell", scratch.file("game")));
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  const std::string game = readText(scratch.file("game"));
+  tmux.typeLine("sh -c 'echo $$ > " + scratch.file("job") +
+                "; exec sleep 900'");
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
+
+  ASSERT_EQ(runProgram({"kill", "-TSTP", game}).status, 0);
+  EXPECT_TRUE(tmux.waitForText("Stopped")) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] {
+    return processState(shell) == 'T' && processState(job) == 'T';
+  })) << processState(shell)
+      << processState(job);
+  tmux.typeLine("fg");
+  EXPECT_TRUE(waitUntil([&] {
+    return processState(shell) != 'T' && processState(job) != 'T';
+  })) << processState(shell)
+      << processState(job);
+  // Still the job the keys go to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.sendKeys({"C-c"});
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "Ctrl-C did not reach the job: " << tmux.screen();
+  // And the shell has the keys again.
+  tmux.typeLine("echo at-the-prompt");
+  EXPECT_TRUE(tmux.waitForText("\nat-the-prompt")) << tmux.screen();
+  tmux.typeLine("exit");
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_EQ(sessionLeft(shell), "");
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
 }
 
 struct LostCase {
