@@ -185,13 +185,22 @@ constexpr int killedWaitMs = 2000;
 }  // namespace
 
 bool stoppedOrGone(pid_t pid) {
-  bool found = false, stopped = false;
-  forEachProcess([&](const Process& p) {
-    if (p.pid != pid) return;
-    found = true;
-    stopped = p.state == 'T' || p.state == 't' || p.state == 'Z';
-  });
-  return !found || stopped;
+  // The id as the name of its directory in /proc.
+  char name[16];
+  int length = 0;
+  for (pid_t rest = pid; rest > 0 && length < 15; rest /= 10) {
+    name[length++] = static_cast<char>('0' + rest % 10);
+  }
+  for (int i = 0; i < length / 2; ++i) {
+    const char c = name[i];
+    name[i] = name[length - 1 - i];
+    name[length - 1 - i] = c;
+  }
+  name[length] = '\0';
+  Process process{};
+  if (length == 0 || !readProcess(name, process)) return true;
+  return process.state == 'T' || process.state == 't' || process.state == 'Z' ||
+         process.state == 'X';
 }
 
 void endSession(pid_t session, pid_t foreground, int closeFd, pid_t shell,

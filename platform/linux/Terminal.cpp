@@ -240,10 +240,7 @@ void Terminal::waitWhileTooSmall() {
         leave = true;
         return;
       }
-      std::optional<std::string> key =
-          isKeyCode ? keymap::fromKeyCode(static_cast<int>(code))
-                    : keymap::fromCharacter(static_cast<char32_t>(code));
-      if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
+      keep(code, isKeyCode, arrived);
     });
     if (leave) {
       throw FatalError("the terminal is smaller than 80 columns by 25 rows");
@@ -416,11 +413,15 @@ void Terminal::readPending() {
   const TimePoint arrived = readableSince_.value_or(monotonicNow());
   readableSince_.reset();
   readKeyCodes([&](std::uint32_t code, bool isKeyCode) {
-    std::optional<std::string> key =
-        isKeyCode ? keymap::fromKeyCode(static_cast<int>(code))
-                  : keymap::fromCharacter(static_cast<char32_t>(code));
-    if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
+    keep(code, isKeyCode, arrived);
   });
+}
+
+void Terminal::keep(std::uint32_t code, bool isKeyCode, TimePoint arrived) {
+  std::optional<std::string> key =
+      isKeyCode ? keymap::fromKeyCode(static_cast<int>(code))
+                : keymap::fromCharacter(static_cast<char32_t>(code));
+  if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
 }
 
 std::optional<KeyEvent> Terminal::pollKey() {

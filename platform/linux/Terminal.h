@@ -102,6 +102,8 @@ class Terminal {
   void drawCells();
   void drawOutsideInPlace();
   void readPending();
+  // Keeps a key the terminal library decoded for the game's key waits.
+  void keep(std::uint32_t code, bool isKeyCode, TimePoint arrived);
   // Throws FatalError when the keyboard's input has ended, hung up or
   // failed: such a terminal reports itself readable forever.
   void checkInputAlive();
