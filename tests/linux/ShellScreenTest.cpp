@@ -228,6 +228,28 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
 }
 
+// A job in the game's shell that ignores the hang-up (and SIGTERM and
+// SIGINT), in the shell's foreground, writing its id to `pidFile`.
+std::string deafJob(const std::string& pidFile) {
+  return "sh -c 'trap \"\" HUP TERM INT; echo $$ > " + pidFile +
+         "; sleep 900; echo slept'";
+}
+
+// Waits for the id a job wrote.
+std::string jobPid(const std::string& pidFile) {
+  if (!waitUntil([&] { return !readText(pidFile).empty(); })) return {};
+  return readText(pidFile);
+}
+
+// Nothing of the session `shell` led is running (the dead wait to be
+// reaped).
+std::string sessionLeft(const std::string& shell) {
+  return runProgram(
+             {"sh", "-c",
+              "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"})
+      .output;
+}
+
 struct KillCase {
   const char* name;
   const char* signal;
@@ -249,11 +271,10 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
   const std::string shell = openShell(tmux, scratch);
   ASSERT_FALSE(shell.empty()) << tmux.screen();
   const std::string game = readText(scratch.file("game"));
-  // A job of the shell's in the foreground.
-  tmux.sendText("echo sleep''ing; sleep 60");
-  tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A job of the shell's in the foreground, deaf to the hang-up.
+  tmux.typeLine(deafJob(scratch.file("job")));
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
 
   ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
   ASSERT_TRUE(
@@ -263,10 +284,10 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
       << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
   // Nothing of the shell's session runs on (the dead wait to be reaped).
-  CommandResult sleeping =
-      runProgram({"sh", "-c",
-                  "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"});
-  EXPECT_EQ(sleeping.output, "") << "the shell's job outlived the game";
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "the shell's job outlived the game";
+  EXPECT_EQ(sessionLeft(shell), "");
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
   tmux.sendText(
       "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
       "-e -icanon -e -echo -e ixon -e -ixon)");
@@ -279,8 +300,26 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, ShellEndsWithTheGame,
     ::testing::Values(KillCase{"Term", "TERM", 128 + SIGTERM},
                       KillCase{"Hup", "HUP", 128 + SIGHUP},
+                      KillCase{"Int", "INT", 128 + SIGINT},
+                      KillCase{"Quit", "QUIT", 128 + SIGQUIT},
+                      KillCase{"Ill", "ILL", 128 + SIGILL},
+                      KillCase{"Trap", "TRAP", 128 + SIGTRAP},
+                      KillCase{"Abrt", "ABRT", 128 + SIGABRT},
+                      KillCase{"Bus", "BUS", 128 + SIGBUS},
+                      KillCase{"Fpe", "FPE", 128 + SIGFPE},
+                      KillCase{"Segv", "SEGV", 128 + SIGSEGV},
                       KillCase{"Usr1", "USR1", 128 + SIGUSR1},
-                      KillCase{"Segv", "SEGV", 128 + SIGSEGV}),
+                      KillCase{"Usr2", "USR2", 128 + SIGUSR2},
+                      KillCase{"Pipe", "PIPE", 128 + SIGPIPE},
+                      KillCase{"Alrm", "ALRM", 128 + SIGALRM},
+                      KillCase{"StkFlt", "STKFLT", 128 + SIGSTKFLT},
+                      KillCase{"XCpu", "XCPU", 128 + SIGXCPU},
+                      KillCase{"VtAlrm", "VTALRM", 128 + SIGVTALRM},
+                      KillCase{"Prof", "PROF", 128 + SIGPROF},
+                      KillCase{"Io", "IO", 128 + SIGIO},
+                      KillCase{"Pwr", "PWR", 128 + SIGPWR},
+                      KillCase{"Sys", "SYS", 128 + SIGSYS},
+                      KillCase{"RealTime", "RTMIN", 128 + SIGRTMIN}),
     [](const auto& killCase) { return std::string(killCase.param.name); });
 
 TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
@@ -312,81 +351,6 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   tmux.typeLine("exit");
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
 }
-
-// A job in the game's shell that ignores the hang-up (and SIGTERM and
-// SIGINT), in the shell's foreground, writing its id to `pidFile`.
-std::string deafJob(const std::string& pidFile) {
-  return "sh -c 'trap \"\" HUP TERM INT; echo $$ > " + pidFile +
-         "; sleep 900; echo slept'";
-}
-
-// Waits for the id a job wrote.
-std::string jobPid(const std::string& pidFile) {
-  if (!waitUntil([&] { return !readText(pidFile).empty(); })) return {};
-  return readText(pidFile);
-}
-
-// Nothing of the session `shell` led is running (the dead wait to be
-// reaped).
-std::string sessionLeft(const std::string& shell) {
-  return runProgram(
-             {"sh", "-c",
-              "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"})
-      .output;
-}
-
-struct WayOut {
-  const char* name;
-  const char* signal;  // empty: the terminal is lost
-};
-void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
-
-class DeafJob : public ::testing::TestWithParam<WayOut> {};
-
-// However the game ends, a job of its shell that ignores the hang-up ends
-// with it: it is killed after the grace, as the shell would be.
-TEST_P(DeafJob, EndsWithTheGame) {
-  SKIP_WITHOUT_TMUX();
-  const WayOut& c = GetParam();
-  Scratch scratch;
-  std::optional<Tmux> tmux;
-  tmux.emplace(80, 25, probeCommand("shell", scratch.file("game")),
-               scratch.dir());
-  const std::string shell = openShell(*tmux, scratch);
-  ASSERT_FALSE(shell.empty()) << tmux->screen();
-  const std::string game = readText(scratch.file("game"));
-  tmux->typeLine(deafJob(scratch.file("job")));
-  const std::string job = jobPid(scratch.file("job"));
-  ASSERT_FALSE(job.empty()) << tmux->screen();
-
-  if (std::string(c.signal).empty()) {
-    tmux->killServer();
-  } else {
-    ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status,
-              0);
-  }
-  EXPECT_TRUE(waitUntil([&] { return processGone(game); }));
-  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
-      << "the job outlived the game";
-  EXPECT_TRUE(waitUntil([&] { return sessionLeft(shell).empty(); }))
-      << sessionLeft(shell);
-  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
-  tmux.reset();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WaysOut, DeafJob,
-    ::testing::Values(
-        WayOut{"Hup", "HUP"}, WayOut{"Int", "INT"}, WayOut{"Quit", "QUIT"},
-        WayOut{"Ill", "ILL"}, WayOut{"Trap", "TRAP"}, WayOut{"Abrt", "ABRT"},
-        WayOut{"Bus", "BUS"}, WayOut{"Fpe", "FPE"}, WayOut{"Segv", "SEGV"},
-        WayOut{"Usr1", "USR1"}, WayOut{"Usr2", "USR2"}, WayOut{"Pipe", "PIPE"},
-        WayOut{"Alrm", "ALRM"}, WayOut{"Term", "TERM"},
-        WayOut{"StkFlt", "STKFLT"}, WayOut{"XCpu", "XCPU"},
-        WayOut{"VtAlrm", "VTALRM"}, WayOut{"Prof", "PROF"}, WayOut{"Io", "IO"},
-        WayOut{"Pwr", "PWR"}, WayOut{"Sys", "SYS"}, WayOut{"RealTime", "RTMIN"},
-        WayOut{"LostTerminal", ""}),
-    [](const auto& row) { return std::string(row.param.name); });
 
 // A job left running when the shell exits (nohup'ed, so deaf to the
 // hang-up) does not outlive the shell: the game goes on without it.
@@ -478,9 +442,14 @@ TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
       << tmux->screen();
   const std::string game = tmux->row(24).substr(4);
   std::string shell;
+  std::string job;
   if (std::string(c.mode) == "shell") {
     shell = openShell(*tmux, scratch);
     ASSERT_FALSE(shell.empty()) << tmux->screen();
+    // A job of the shell's in the foreground, deaf to the hang-up.
+    tmux->typeLine(deafJob(scratch.file("job")));
+    job = jobPid(scratch.file("job"));
+    ASSERT_FALSE(job.empty()) << tmux->screen();
   } else if (std::string(c.mode) == "polling") {
     ASSERT_TRUE(tmux->waitForRow(13, "metering")) << tmux->screen();
   }
@@ -492,6 +461,10 @@ TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
       << "the game is still there, state " << processState(game);
   if (!shell.empty()) {
     EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
+    EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+        << "the shell's job outlived the game";
+    EXPECT_EQ(sessionLeft(shell), "");
+    if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
   }
   if (c.hangUpIgnored) {
     EXPECT_TRUE(
