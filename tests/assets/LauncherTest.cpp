@@ -152,8 +152,7 @@ TEST(Play, RefusesAnUnknownProgramBeforeBuildingAnything) {
     const auto run =
         runShell(quoted((repo() / "play").string()) + " " + arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.err,
-              "usage: ./play [--show-meter] [kavrin|tolvek|murzel|web]\n");
+    EXPECT_EQ(run.err, "usage: ./play [--show-meter] [kavrin|tolvek|murzel|web]\n");
   }
 }
 
