@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "platform/linux/RegularFile.h"
 
 namespace golf {
 namespace {
@@ -161,24 +161,22 @@ std::optional<WavSound> parseWav(std::span<const std::uint8_t> bytes,
 
 std::optional<WavSound> readWavFile(const std::string& path,
                                     std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    fail(error, "cannot read " + path + ": it is a directory");
-    return std::nullopt;
+  const RegularFileRead read = readRegularFile(path, longestWavFile);
+  switch (read.outcome) {
+    case RegularFileRead::Outcome::Read:
+      break;
+    case RegularFileRead::Outcome::CannotOpen:
+      fail(error, "cannot open " + path + ": " + read.reason());
+      return std::nullopt;
+    default:
+      fail(error, "cannot read " + path + ": " +
+                      (read.directory ? "it is a directory" : read.reason()));
+      return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fail(error, "cannot open " + path + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    fail(error, "cannot read " + path + ": " + std::strerror(errno));
-    return std::nullopt;
-  }
+  const auto* bytes =
+      reinterpret_cast<const std::uint8_t*>(read.content.data());
   std::string reason;
-  auto sound = parseWav(bytes, &reason);
+  auto sound = parseWav({bytes, read.content.size()}, &reason);
   if (!sound) fail(error, path + ": " + reason);
   return sound;
 }

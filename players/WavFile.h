@@ -33,8 +33,13 @@ struct WavSound {
 std::optional<WavSound> parseWav(std::span<const std::uint8_t> bytes,
                                  std::string* error);
 
+// The largest file the player reads: minutes of CD-quality stereo, far
+// more than any sample of the games.
+inline constexpr std::size_t longestWavFile = 64 * 1024 * 1024;
+
 // Reads and parses a file; a file that cannot be read is reported with the
-// system's reason.
+// system's reason. A pipe, a device or a directory is refused without
+// waiting on it, and a file larger than longestWavFile without reading it.
 std::optional<WavSound> readWavFile(const std::string& path,
                                     std::string* error);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/linux/RegularFile.h"
 
 namespace golf::files {
 namespace {
@@ -39,8 +40,14 @@ std::string joined(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+// Not an errno: the reason a write refuses a target that is not a file.
+constexpr int notRegular = -1;
+
 [[noreturn]] void fail(const std::string& what, int error) {
-  throw FatalError(what + ": " + std::strerror(error));
+  throw FatalError(what + ": " +
+                   (error == notRegular
+                        ? std::string("not a regular file")
+                        : std::strerror(error)));
 }
 
 // Makes a rename in `directory` survive a crash. File systems that cannot
@@ -153,6 +160,8 @@ int writableError(const std::string& target) {
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A pipe or a device (a link to /dev/zero) is never replaced by a file.
+  if (!S_ISREG(st.st_mode)) return notRegular;
   if ((st.st_mode & 0222) == 0) return EACCES;
   if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   return 0;
@@ -213,28 +222,27 @@ std::string resolveTarget(const std::string& path) {
   return resolvedFor(path, "cannot follow " + path);
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
-  const std::string what = "cannot read " + path;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    fail(what, errno);
+std::optional<std::string> readWhole(const std::string& path,
+                                     std::size_t limit) {
+  RegularFileRead read = readRegularFile(path, limit);
+  if (read.outcome == RegularFileRead::Outcome::Read) {
+    return std::move(read.content);
   }
-  std::string content;
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      fail(what, error);
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+  if (read.outcome == RegularFileRead::Outcome::CannotOpen &&
+      read.error == ENOENT) {
+    return std::nullopt;
   }
-  ::close(fd);
-  return content;
+  throw FatalError("cannot read " + path + ": " + read.reason());
+}
+
+std::size_t readLimitFor(const std::string& path) {
+  const std::string name = baseOf(path);
+  // The sound player's command and its line end.
+  if (name == "kavrin.cfg") return longestCommandLine + 2;
+  // Three short lines a course, and a page of 80x25: a few hundred bytes
+  // either, so this is far more than any edit of them would make.
+  if (name == "kavrin.sav" || name == "kavrin.txt") return 64 * 1024;
+  return 1024 * 1024;
 }
 
 void replaceWhole(const std::string& path, const std::string& content) {

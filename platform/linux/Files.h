@@ -12,6 +12,7 @@
 // another namespace may hold the same one).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +20,17 @@
 namespace golf::files {
 
 // The whole content, or nothing when there is no such file. A file that is
-// there but cannot be read throws FatalError ("cannot read <path>: why").
-std::optional<std::string> readWhole(const std::string& path);
+// there but cannot be read throws FatalError ("cannot read <path>: why"):
+// also one that is not a regular file (a pipe, a device, a directory) or
+// holds more than `limit` bytes, both found out without waiting or reading
+// it all.
+std::optional<std::string> readWhole(const std::string& path,
+                                     std::size_t limit);
+// The most the game takes of the data file at `path` (by its name): what
+// its content can sensibly be, many times over.
+std::size_t readLimitFor(const std::string& path);
 // A file without any write bit, or one this user may not write, is not
-// replaced (EACCES), also for root.
+// replaced (EACCES), also for root; nor is anything but a regular file.
 void replaceWhole(const std::string& path, const std::string& content);
 // Writes `content` as the first of <target>.bak, <target>.bak.1, ... that
 // does not exist, where <target> is `path` with a symbolic link resolved.

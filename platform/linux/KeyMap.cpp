@@ -6,6 +6,45 @@
 #include "platform/KeyCodes.h"
 
 namespace golf::keymap {
+namespace {
+
+// Key codes of our own, past every code the library has.
+constexpr int firstKeypadCode = KEY_MAX + 1;
+constexpr int keypadKeyCount = sizeof keypadKeys / sizeof keypadKeys[0];
+
+// What the keypad's Home and End keys send with NumLock off, in
+// one terminal or another, whichever the terminal description names.
+struct CursorSequence {
+  const char* sequence;
+  int keyCode;
+};
+constexpr CursorSequence cursorSequences[] = {
+    {"\x1bOH", KEY_HOME},  {"\x1b[H", KEY_HOME}, {"\x1b[1~", KEY_HOME},
+    {"\x1b[7~", KEY_HOME}, {"\x1bOF", KEY_END},  {"\x1b[F", KEY_END},
+    {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END}, {"\x1bOE", KEY_B2},
+    {"\x1b[E", KEY_B2},
+};
+
+}  // namespace
+
+void defineKeypadKeys() {
+  for (int i = 0; i < keypadKeyCount; ++i) {
+    const char sequence[] = {'\x1b', 'O', keypadKeys[i].final, '\0'};
+    define_key(sequence, firstKeypadCode + i);
+  }
+  for (const CursorSequence& cursor : cursorSequences) {
+    // Only where the description gives the sequence no meaning of its own.
+    if (key_defined(cursor.sequence) == 0) {
+      define_key(cursor.sequence, cursor.keyCode);
+    }
+  }
+}
+
+std::optional<char32_t> keypadCharacter(int keyCode) {
+  const int index = keyCode - firstKeypadCode;
+  if (index < 0 || index >= keypadKeyCount) return std::nullopt;
+  return keypadKeys[index].character;
+}
 
 std::optional<std::string> fromKeyCode(int keyCode) {
   // F1..F10 are scan codes 59..68, F11 and F12 133 and 134; the shifted

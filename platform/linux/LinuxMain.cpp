@@ -9,16 +9,25 @@
 #include <exception>
 #include <memory>
 
+#include "platform/linux/ChildProcess.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/ProcessTree.h"
 
 namespace golf {
 namespace {
 
 LinuxPlatform* running = nullptr;
 
+// Whatever the game started and left behind ends with it: a job left in
+// the shell, a sound player that detached itself.
+void endWhatIsLeft() { process_tree::endDescendants(terminationGraceMs); }
+
 // A program that leaves through exit() still gives the terminal back.
 void finishAtExit() {
-  if (running != nullptr) running->finish();
+  if (running != nullptr) {
+    running->finish();
+    endWhatIsLeft();
+  }
 }
 
 // The glyphs are drawn as Unicode: without a UTF-8 locale the terminal
@@ -52,12 +61,15 @@ int runOnLinux(const char* programName,
     registered = true;
   }
 
+  // Before any child: an orphan among them is re-parented to the game.
+  process_tree::becomeSubreaper();
   std::unique_ptr<LinuxPlatform> platform;
   auto fail = [&](const char* message) {
     if (platform) platform->finish();
     running = nullptr;
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", programName, message);
+    endWhatIsLeft();
     return EXIT_FAILURE;
   };
   try {
@@ -66,6 +78,7 @@ int runOnLinux(const char* programName,
     program(*platform);
     platform->finish();
     running = nullptr;
+    endWhatIsLeft();
     return EXIT_SUCCESS;
   } catch (const FatalError& error) {
     return fail(error.what());

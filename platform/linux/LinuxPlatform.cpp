@@ -78,6 +78,8 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
   speaker_ = std::make_unique<Speaker>(options_.audio);
   joystick_ = std::make_unique<Joystick>();
   if (options_.showMeter && terminal_) {
+    // A terminal too small for the game is asked for the row below it too.
+    terminal_->preferRows(screenRows + 1);
     meter_ = std::make_unique<MeterLine>();
     terminal_->drawOutside = [this] { meter_->draw(now()); };
   }
@@ -307,7 +309,7 @@ bool LinuxPlatform::changeDirectory(const std::string& path) {
 }
 
 std::optional<std::string> LinuxPlatform::readFile(const std::string& name) {
-  return files::readWhole(name);
+  return files::readWhole(name, files::readLimitFor(name));
 }
 
 void LinuxPlatform::writeFile(const std::string& name,

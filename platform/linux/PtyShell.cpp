@@ -17,14 +17,13 @@
 #include "platform/Platform.h"
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/EmulatedScreen.h"
+#include "platform/linux/ProcessTree.h"
 #include "platform/linux/SignalGuard.h"
 #include "platform/linux/Terminal.h"
 
 namespace golf {
 namespace {
 
-// How long a hung-up shell may take to go before it is killed.
-constexpr int hangUpGraceMs = 1000;
 // Without a process descriptor the shell's end is looked for this often.
 constexpr int exitPollMs = 50;
 
@@ -58,6 +57,7 @@ class PtyChild {
       pid_ = 0;
       return error;
     }
+    session_ = pid_;
     pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     signal_guard::setShell(pid_, master_);
     return 0;
@@ -78,46 +78,25 @@ class PtyChild {
     return false;
   }
 
-  // Hangs the shell and its jobs up and waits for the shell to go.
+  // Hangs the shell and every job of its session up (a job it left
+  // running when it exited among them) and waits for them to go; what is
+  // still there after the grace is killed.
   void end() {
-    if (master_ >= 0) {
-      pid_t foreground = tcgetpgrp(master_);
-      signal_guard::setShell(0, -1);
-      if (pid_ != 0) {
-        if (foreground > 0) {
-          kill(-foreground, SIGHUP);
-          kill(-foreground, SIGCONT);
-        }
-        kill(-pid_, SIGHUP);
-        kill(-pid_, SIGCONT);
-      }
-      ::close(master_);
+    if (session_ == 0) {
+      if (master_ >= 0) ::close(master_);
       master_ = -1;
+      return;
     }
-    if (pid_ == 0) return;
-    if (!waitEnded(hangUpGraceMs)) {
-      kill(-pid_, SIGKILL);
-      kill(pid_, SIGKILL);
-      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      forget();
-    }
+    const pid_t foreground = master_ >= 0 ? tcgetpgrp(master_) : 0;
+    signal_guard::setShell(0, -1);
+    process_tree::endSession(session_, foreground, master_, pid_,
+                             process_tree::shellHangUpGraceMs);
+    master_ = -1;
+    session_ = 0;
+    forget();
   }
 
  private:
-  bool waitEnded(int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += exitPollMs) {
-      if (ended()) return true;
-      if (pidFd_ >= 0) {
-        pollfd fd{pidFd_, POLLIN, 0};
-        poll(&fd, 1, exitPollMs);
-      } else {
-        usleep(exitPollMs * 1000);
-      }
-    }
-    return ended();
-  }
-
   void forget() {
     pid_ = 0;
     if (pidFd_ >= 0) ::close(pidFd_);
@@ -127,6 +106,7 @@ class PtyChild {
 
   int master_ = -1;
   pid_t pid_ = 0;
+  pid_t session_ = 0;  // the shell's session: its id, also once it is reaped
   int pidFd_ = -1;
 };
 

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/linux/ChildProcess.h"
+#include "platform/linux/ProcessTree.h"
 
 namespace golf::signal_guard {
 namespace {
@@ -49,33 +51,68 @@ void giveTerminalBack() {
   if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
-// Sends `signal` to the command shell and to the job it runs.
-void signalShell(int signal) {
-  if (shellGroup <= 0) return;
-  if (shellMaster >= 0) {
-    pid_t foreground = tcgetpgrp(shellMaster);
-    if (foreground > 0 && foreground != shellGroup) kill(-foreground, signal);
-  }
-  kill(-shellGroup, signal);
-}
+// The groups a stop of the game stopped, continued when it is continued.
+process_tree::Groups stoppedGroups;
+// How long the shell is given to have stopped before its jobs are stopped.
+constexpr int shellStopWaitMs = 200;
 
 void onEndOrCrash(int signal) {
   // SA_RESETHAND has put the default action back and SA_NODEFER lets the
   // re-raise below take effect at once.
   int savedErrno = errno;
-  // The shell goes with the game (stopped ones must run to see it).
-  signalShell(SIGHUP);
-  signalShell(SIGCONT);
-  endChildGroup(childGroup);
   giveTerminalBack();
+  // The shell and every job of its session go with the game (stopped ones
+  // are continued to see the hang-up), then whatever else descends from
+  // it, a player that detached itself included.
+  const pid_t shell = shellGroup;
+  if (shell > 0) {
+    const pid_t foreground = shellMaster >= 0 ? tcgetpgrp(shellMaster) : 0;
+    process_tree::endSession(shell, foreground, shellMaster, shell,
+                             process_tree::shellHangUpGraceMs);
+  }
+  endChildGroup(childGroup);
+  process_tree::endDescendants(terminationGraceMs);
   errno = savedErrno;
   raise(signal);
 }
 
-// A stop of the game stops its shell too, and a continue continues both.
+// A stop of the game stops its shell and the shell's jobs too, the shell
+// first: a shell that saw its job stop would take the terminal from it and
+// leave it a stopped background job. A continue continues the very groups
+// that were stopped, the jobs before the shell, so that the shell finds
+// its job running as it left it.
+void stopShell() {
+  stoppedGroups.count = 0;
+  const pid_t shell = shellGroup;
+  if (shell <= 0) return;
+  kill(-shell, SIGSTOP);
+  stoppedGroups.add(shell);
+  const timespec step{0, 1'000'000L};
+  for (int waited = 0;
+       waited < shellStopWaitMs && !process_tree::stoppedOrGone(shell);
+       ++waited) {
+    nanosleep(&step, nullptr);
+  }
+  process_tree::Groups jobs;
+  if (shellMaster >= 0) jobs.add(tcgetpgrp(shellMaster));
+  process_tree::addGroupsOfSession(shell, jobs);
+  for (int i = 0; i < jobs.count; ++i) {
+    if (jobs.ids[i] == shell) continue;
+    kill(-jobs.ids[i], SIGSTOP);
+    stoppedGroups.add(jobs.ids[i]);
+  }
+}
+
+void continueShell() {
+  for (int i = stoppedGroups.count - 1; i >= 0; --i) {
+    kill(-stoppedGroups.ids[i], SIGCONT);
+  }
+  stoppedGroups.count = 0;
+}
+
 void onStop(int signal) {
   int savedErrno = errno;
-  signalShell(SIGSTOP);
+  stopShell();
   if (previousStop.sa_handler != SIG_DFL &&
       previousStop.sa_handler != SIG_IGN &&
       !(previousStop.sa_flags & SA_SIGINFO)) {
@@ -96,7 +133,7 @@ void onStop(int signal) {
     raise(SIGTSTP);
     sigaction(SIGTSTP, &mine, nullptr);
   }
-  signalShell(SIGCONT);
+  continueShell();
   errno = savedErrno;
 }
 

@@ -3,8 +3,8 @@
 // course. Everything the handler needs (the saved terminal modes and the
 // terminfo strings that undo the game's screen) is prepared beforehand, so
 // the handler itself only calls write, tcsetattr, tcgetpgrp, kill, waitpid,
-// nanosleep and raise. Signals that dump core do so afterwards, with their
-// default action.
+// nanosleep, raise and the reads of /proc that find the game's processes.
+// Signals that dump core do so afterwards, with their default action.
 //
 // The guard also carries the self-pipe that wakes a key wait when the
 // window changes size.
@@ -31,8 +31,9 @@ void setTerminalOwned(bool owned);
 // A background child's process group, ended with the game (0: none).
 void setChildGroup(pid_t group);
 // The command shell's process group and its pseudo-terminal's master (0
-// and -1: none): the shell and its foreground job are hung up when the
-// game ends, and stopped and continued with it.
+// and -1: none): the shell and every job of its session are hung up (and
+// killed after a grace) when the game ends, and stopped and continued with
+// it.
 void setShell(pid_t group, int master);
 // Chains a stop handler before the terminal library's (which gives the
 // terminal back while stopped): must run after the library has started.

@@ -25,6 +25,9 @@ namespace {
 // Long enough for an escape sequence's bytes to follow its Esc, short
 // enough that a lone Esc answers at once.
 constexpr int escapeDelayMs = 40;
+// How long a terminal asked to grow has to do it before the request to
+// enlarge it is shown instead.
+constexpr auto growWait = std::chrono::milliseconds(200);
 // While keys are polled without a wait, the terminal is brought up to date
 // at most this often.
 constexpr auto pollRefreshInterval = std::chrono::milliseconds(20);
@@ -97,6 +100,7 @@ Terminal::Terminal(const CellGrid& grid, void* screen)
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  keymap::defineKeypadKeys();
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
   idlok(stdscr, TRUE);
@@ -155,6 +159,27 @@ void Terminal::applyWindowSize() {
   fullRedraw_ = true;
 }
 
+// The xterm window-size request (CSI 8 ; rows ; columns t): some emulators
+// honour it, others ignore it harmlessly. A moment is given for the new
+// size to arrive, as a window-size change.
+void Terminal::askToGrow() {
+  const std::string request =
+      "\x1b[8;" + std::to_string(std::max(LINES, preferredRows_)) + ";" +
+      std::to_string(std::max(COLS, screenColumns)) + "t";
+  if (write(STDOUT_FILENO, request.data(), request.size()) < 0) return;
+  const auto until = std::chrono::steady_clock::now() + growWait;
+  while (tooSmall()) {
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const timespec timeout = toTimespec(left);
+    pollfd wake{signal_guard::wakeFd(), POLLIN, 0};
+    if (ppoll(&wake, 1, &timeout, nullptr) > 0) {
+      signal_guard::drainWake();
+      applyWindowSize();
+    }
+  }
+}
+
 void Terminal::showSizeRequest() {
   werase(stdscr);
   const std::string lines[] = {
@@ -162,6 +187,7 @@ void Terminal::showSizeRequest() {
           std::to_string(LINES) + " rows.",
       "Please make the terminal at least 80 columns by 25 rows.",
       "The game goes on when it is large enough.",
+      "Press q, Esc, F10 or Ctrl-C to leave.",
   };
   int row = 0;
   int width = std::max(COLS, 1);
@@ -178,18 +204,58 @@ void Terminal::showSizeRequest() {
   showingRequest_ = true;
 }
 
+// Until a window-size change or a key: a key that leaves ends the program
+// (Ctrl-C among them, read as a key meanwhile so that it ends it the same
+// way), any other waits for the game.
+void Terminal::waitWhileTooSmall() {
+  termios modes{};
+  const bool haveModes = tcgetattr(STDIN_FILENO, &modes) == 0;
+  if (haveModes) {
+    termios keysOnly = modes;
+    keysOnly.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    tcsetattr(STDIN_FILENO, TCSANOW, &keysOnly);
+  }
+  struct ModesBack {
+    bool restore;
+    termios modes;
+    ~ModesBack() {
+      if (restore) tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+  } back{haveModes, modes};
+
+  pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0},
+                   {STDIN_FILENO, POLLIN, 0}};
+  int ready = poll(fds, 2, -1);
+  if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    throw FatalError("lost the terminal");
+  }
+  if (fds[1].revents & POLLIN) {
+    const TimePoint arrived = monotonicNow();
+    bool leave = false;
+    readKeyCodes([&](std::uint32_t code, bool isKeyCode) {
+      if (isKeyCode
+              ? code == static_cast<std::uint32_t>(KEY_F(10))
+              : (code == 'q' || code == 'Q' || code == 0x1b || code == 0x03)) {
+        leave = true;
+        return;
+      }
+      keep(code, isKeyCode, arrived);
+    });
+    if (leave) {
+      throw FatalError("the terminal is smaller than 80 columns by 25 rows");
+    }
+  }
+  signal_guard::drainWake();
+  applyWindowSize();
+}
+
 void Terminal::refresh() {
   if (!open_) return;
+  if (tooSmall()) askToGrow();
   while (tooSmall()) {
     showSizeRequest();
-    pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0}, {STDIN_FILENO, 0, 0}};
-    int ready = poll(fds, 2, -1);
-    if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
-    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      throw FatalError("lost the terminal");
-    }
-    signal_guard::drainWake();
-    applyWindowSize();
+    waitWhileTooSmall();
   }
   refreshNow();
 }
@@ -330,6 +396,14 @@ void Terminal::readKeyCodes(
       applyWindowSize();
       continue;
     }
+    if (result == KEY_CODE_YES) {
+      // A keypad key is the character printed on it, for the game and for
+      // the shell alike.
+      if (auto typed = keymap::keypadCharacter(static_cast<int>(character))) {
+        deliver(static_cast<std::uint32_t>(*typed), false);
+        continue;
+      }
+    }
     deliver(static_cast<std::uint32_t>(character), result == KEY_CODE_YES);
   }
 }
@@ -339,11 +413,15 @@ void Terminal::readPending() {
   const TimePoint arrived = readableSince_.value_or(monotonicNow());
   readableSince_.reset();
   readKeyCodes([&](std::uint32_t code, bool isKeyCode) {
-    std::optional<std::string> key =
-        isKeyCode ? keymap::fromKeyCode(static_cast<int>(code))
-                  : keymap::fromCharacter(static_cast<char32_t>(code));
-    if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
+    keep(code, isKeyCode, arrived);
   });
+}
+
+void Terminal::keep(std::uint32_t code, bool isKeyCode, TimePoint arrived) {
+  std::optional<std::string> key =
+      isKeyCode ? keymap::fromKeyCode(static_cast<int>(code))
+                : keymap::fromCharacter(static_cast<char32_t>(code));
+  if (key) pending_.push_back(KeyEvent{std::move(*key), arrived});
 }
 
 std::optional<KeyEvent> Terminal::pollKey() {

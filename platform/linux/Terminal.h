@@ -7,8 +7,11 @@
 // Cells reach the terminal only when the screen is brought up to date
 // (before a key wait blocks, before a child runs, and now and then while
 // keys are polled); only cells that differ from what the terminal already
-// shows are sent. A terminal smaller than 80x25 shows a request to enlarge
-// it, and bringing the screen up to date waits until it has been enlarged.
+// shows are sent. A terminal smaller than 80x25 is first asked to grow
+// (the window-size request some emulators honour), and if it has not
+// within a moment it shows a request to enlarge it: bringing the screen up
+// to date waits until it has been enlarged, or ends the program when the
+// user leaves instead (q, Esc, F10, Ctrl-C).
 #pragma once
 
 #include <array>
@@ -44,8 +47,11 @@ class Terminal {
   void redrawAll() { fullRedraw_ = true; }
 
   // Brings the terminal up to date with the cells; waits while the
-  // terminal is too small.
+  // terminal is too small. Throws FatalError when the user leaves then.
   void refresh();
+  // The rows asked for when the terminal is too small: 26 for a meter
+  // drawn below the game.
+  void preferRows(int rows) { preferredRows_ = rows; }
 
   // A key with the instant it arrived: when poll() first reported the
   // keyboard readable for it (for an escape sequence, its first byte), or
@@ -90,10 +96,14 @@ class Terminal {
   Terminal(const CellGrid& grid, void* screen);
   bool tooSmall() const;
   void applyWindowSize();
+  void askToGrow();
   void showSizeRequest();
+  void waitWhileTooSmall();
   void drawCells();
   void drawOutsideInPlace();
   void readPending();
+  // Keeps a key the terminal library decoded for the game's key waits.
+  void keep(std::uint32_t code, bool isKeyCode, TimePoint arrived);
   // Throws FatalError when the keyboard's input has ended, hung up or
   // failed: such a terminal reports itself readable forever.
   void checkInputAlive();
@@ -108,6 +118,7 @@ class Terminal {
   bool open_ = true;
   bool fullRedraw_ = true;
   bool showingRequest_ = false;
+  int preferredRows_ = screenRows;
   bool colours_ = false;
   bool sixteenColours_ = false;
   bool defaultColours_ = false;

@@ -32,6 +32,12 @@ class Player : public ::testing::Test {
     for (int i = 0; i < 2205; ++i) beep.push_back(i % 50 < 25 ? 8000 : -8000);
     ASSERT_TRUE(writeWavFile((dir_.path() / "beep.wav").string(), beep, 22050,
                              1, nullptr));
+    // The same tenth of a second recorded in stereo at a studio's rate.
+    std::vector<std::int16_t> studio;
+    for (int i = 0; i < 9600 * 2; ++i)
+      studio.push_back(beep[i / 2 * 2205 / 9600]);
+    ASSERT_TRUE(writeWavFile((dir_.path() / "studio.wav").string(), studio,
+                             96000, 2, nullptr));
   }
   void writeFile(const std::string& name, const std::string& bytes) {
     testing::writeFile(dir_.path() / name, bytes);
@@ -92,6 +98,34 @@ TEST_F(Player, RefusesWhatIsNotPcmWav) {
   }
 }
 
+// What cannot be a sample is refused at once, named, before any audio is
+// opened: a pipe no one writes to, a device that never ends, a directory
+// and a file larger than any sample (sparse: it takes no room on the disk),
+// each under a time and memory bound that a read of it would break.
+TEST_F(Player, RefusesWhatIsNotASampleFileWithoutReadingIt) {
+  const std::string at = quoted(dir_.path().string());
+  const struct {
+    const char* make;
+    const char* reason;
+  } cases[] = {
+      {"mkfifo odd.wav", "cannot read odd.wav: not a regular file"},
+      {"ln -s /dev/zero odd.wav", "cannot read odd.wav: not a regular file"},
+      {"mkdir odd.wav", "cannot read odd.wav: it is a directory"},
+      {"truncate -s 64M odd.wav && truncate -s +1 odd.wav",
+       "cannot read odd.wav: larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(runShell("cd " + at + " && rm -rf odd.wav && " + c.make).status,
+              0)
+        << c.make;
+    const auto run = runShell(
+        "cd " + at + " && ulimit -v 1048576 && ALSA_CONFIG_PATH=null.conf " +
+        "timeout 5 " + quoted(testing::binDir() + "/wplay") + " /q odd.wav");
+    EXPECT_EQ(run.status, 1) << c.make;
+    EXPECT_EQ(run.err, std::string("wplay: ") + c.reason + "\n") << c.make;
+  }
+}
+
 TEST_F(Player, WantsExactlyOneFile) {
   for (const char* arguments : {"", "-x /y", "beep.wav beep.wav"}) {
     const auto run = play(kNames[0], arguments, "null.conf");
@@ -123,7 +157,8 @@ TEST_F(Player, PlaysToTheEndAndExitsZero) {
   // The absolute name of a file is a file, not an option.
   const std::string absolute = quoted((dir_.path() / "beep.wav").string());
   for (const Name& name : kNames) {
-    for (const std::string& file : {std::string("beep.wav"), absolute}) {
+    for (const std::string& file :
+         {std::string("beep.wav"), absolute, std::string("studio.wav")}) {
       const auto run = play(name, file, "null.conf");
       EXPECT_EQ(run.status, 0) << name.program << " " << file << run.err;
       EXPECT_EQ(run.out, "");

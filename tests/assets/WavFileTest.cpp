@@ -73,6 +73,29 @@ TEST(WavFile, ReadsSixteenBitMono) {
   EXPECT_EQ(sound->frameCount(), 4u);
 }
 
+// The headers of the files a player may be given, from telephone quality
+// to studio rates above 48 kHz: each is taken as it says.
+TEST(WavFile, TakesEveryPlainHeaderAsItIs) {
+  const struct {
+    unsigned channels, rate, bits;
+  } headers[] = {
+      {1, 8000, 8},   {1, 11025, 8},  {1, 22050, 16},  {2, 44100, 16},
+      {2, 48000, 16}, {2, 96000, 16}, {1, 192000, 16}, {2, 384000, 16},
+  };
+  for (const auto& h : headers) {
+    const Bytes file =
+        riff({chunk("fmt ", fmtBody(1, h.channels, h.rate, h.bits)),
+              chunk("data", Bytes(h.channels * h.bits / 8 * 3, 0x80))});
+    std::string error;
+    const auto sound = parseWav(file, &error);
+    ASSERT_TRUE(sound) << h.rate << " Hz: " << error;
+    EXPECT_EQ(sound->sampleRate, h.rate);
+    EXPECT_EQ(sound->channels, h.channels);
+    EXPECT_EQ(sound->bitsPerSample, h.bits);
+    EXPECT_EQ(sound->frameCount(), 3u) << h.rate << " Hz";
+  }
+}
+
 TEST(WavFile, WidensEightBitStereo) {
   // 8-bit samples are unsigned around 128; frames are left, right.
   const Bytes file = riff({chunk("fmt ", fmtBody(1, 2, 11025, 8)),

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -95,14 +96,24 @@ TEST_P(DeafPlayer, IsKilledWhenTheGameIsEnded) {
   int gameStatus = waitFor(game, 10000);
   EXPECT_TRUE(WIFSIGNALED(gameStatus) && WTERMSIG(gameStatus) == SIGTERM)
       << "game status " << gameStatus;
-  int playerStatus = waitFor(player, 5000);
-  if (playerStatus == -1) {
+  // The game reaps its player as it ends; one that it left would come to
+  // this process, the subreaper, and be reaped here.
+  int playerStatus = -1;
+  bool gone = false;
+  for (int waited = 0; waited <= 5000 && !gone; waited += 10) {
+    if (waitpid(player, &playerStatus, WNOHANG) == player) break;
+    gone = kill(player, 0) != 0 && errno == ESRCH;
+    if (!gone) sleepMs(10);
+  }
+  if (!gone && playerStatus == -1) {
     kill(player, SIGKILL);
     waitpid(player, nullptr, 0);
     FAIL() << "the player outlived the game";
   }
-  EXPECT_TRUE(WIFSIGNALED(playerStatus) && WTERMSIG(playerStatus) == SIGKILL)
-      << "player status " << playerStatus;
+  if (!gone) {
+    EXPECT_TRUE(WIFSIGNALED(playerStatus) && WTERMSIG(playerStatus) == SIGKILL)
+        << "player status " << playerStatus;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

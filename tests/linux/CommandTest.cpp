@@ -2,6 +2,7 @@
 // what reaches the shell, where a child's input and output go, how the
 // command is found, and the interactive shell with the game's prompt.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -293,6 +294,64 @@ TEST(CommandOnTerminal, NoTextOfABackgroundChildReachesTheScreen) {
   // The game still has the keyboard.
   tmux.sendKeys({"F1"});
   EXPECT_TRUE(tmux.waitForRow(10, "keys: 0 59")) << tmux.screen();
+}
+
+// The parent of a process, from /proc (0 when it is gone or a zombie).
+pid_t runningParent(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 4 >= line.size() ||
+      line[close + 2] == 'Z') {
+    return 0;
+  }
+  return static_cast<pid_t>(std::atol(line.c_str() + close + 4));
+}
+
+// A sound player that detaches itself (a session of its own, its parent
+// gone) and ignores SIGTERM and the hang-up becomes the game's to reap,
+// and does not outlive it.
+TEST(CommandOnTerminal, APlayerThatDetachesItselfEndsWithTheGame) {
+  SKIP_WITHOUT_TMUX();
+  const fs::path dir =
+      fs::temp_directory_path() / ("golf-daemon-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string pidFile = (dir / "daemon").string();
+  Tmux tmux(80, 25,
+            "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-bg " +
+                shellQuoted("setsid sh -c 'trap \"\" HUP TERM; echo $$ > " +
+                            pidFile + "; exec sleep 900' &") +
+                "; echo status=$? > " + shellQuoted((dir / "status").string()));
+  ASSERT_TRUE(tmux.waitForRow(13, "ran")) << tmux.screen();
+  const std::string game = tmux.row(24).substr(4);
+  pid_t daemon = 0;
+  for (int i = 0; i < 400 && daemon == 0; ++i) {
+    std::ifstream in(pidFile);
+    std::string text;
+    if (std::getline(in, text) && !text.empty()) daemon = std::stoi(text);
+    if (daemon == 0) usleep(25000);
+  }
+  ASSERT_GT(daemon, 0);
+  // Its parent gone, it has come to the game rather than to init.
+  for (int i = 0; i < 400 && runningParent(daemon) != std::stoi(game); ++i) {
+    usleep(25000);
+  }
+  EXPECT_EQ(runningParent(daemon), std::stoi(game));
+
+  tmux.sendText("q");
+  bool ended = false;
+  for (int i = 0; i < 400 && !ended; ++i) {
+    std::ifstream in(dir / "status");
+    std::string text;
+    ended = std::getline(in, text) && text == "status=0";
+    if (!ended) usleep(25000);
+  }
+  EXPECT_TRUE(ended) << tmux.screen();
+  EXPECT_EQ(runningParent(daemon), 0) << "the player outlived the game";
+  if (runningParent(daemon) != 0) kill(daemon, SIGKILL);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 class ShellOnTerminal : public ::testing::TestWithParam<std::string> {};

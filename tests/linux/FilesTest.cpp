@@ -110,10 +110,19 @@ TEST_F(GameDirectory, AWriteThatRunsOutOfRoomLeavesTheOldFile) {
   EXPECT_EQ(names(), std::set<std::string>{"kavrin.sav"});
 }
 
-// What `action` throws (its message, "no error" when it throws nothing),
-// as the user nobody when `asNobody`: root may read and write anything, so
-// a permission is only seen with the privileges dropped.
-std::string messageOf(const std::function<void()>& action, bool asNobody) {
+// How `messageOf` runs its action.
+enum class Runner {
+  Here,
+  // As the user nobody: root may read and write anything, so a permission
+  // is only seen with the privileges dropped.
+  AsNobody,
+  // In a child that a wait of seconds or a gigabyte of memory ends, so
+  // that a read that would hang or flood fails the test instead.
+  Bounded,
+};
+
+// What `action` throws (its message, "no error" when it throws nothing).
+std::string messageOf(const std::function<void()>& action, Runner runner) {
   auto run = [&] {
     try {
       action();
@@ -122,15 +131,19 @@ std::string messageOf(const std::function<void()>& action, bool asNobody) {
     }
     return std::string("no error");
   };
-  if (!asNobody) return run();
+  if (runner == Runner::Here) return run();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return "no pipe";
   pid_t pid = fork();
   if (pid < 0) return "no fork";
   if (pid == 0) {
     close(pipeFds[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
-                           setuid(65534) != 0)) {
+    if (runner == Runner::Bounded) {
+      alarm(5);
+      const rlimit memory{1ul << 30, 1ul << 30};
+      setrlimit(RLIMIT_AS, &memory);
+    } else if (geteuid() == 0 && (setgroups(0, nullptr) != 0 ||
+                                  setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(2);
     }
     std::string message = run();
@@ -156,8 +169,8 @@ TEST_F(GameDirectory, AReadOnlyDirectoryIsAFatalErrorAndChangesNothing) {
   const std::string cfg = path("kavrin.cfg");
   platform.writeFile(cfg, "plany\r\n");
   chmod(dir_.c_str(), 0555);
-  const std::string message =
-      messageOf([&] { platform.writeFile(cfg, "wplay /q\r\n"); }, true);
+  const std::string message = messageOf(
+      [&] { platform.writeFile(cfg, "wplay /q\r\n"); }, Runner::AsNobody);
   EXPECT_EQ(message, "cannot write " + cfg + ": Permission denied");
   EXPECT_EQ(content("kavrin.cfg"), "plany\r\n");
   EXPECT_EQ(names(), std::set<std::string>{"kavrin.cfg"});
@@ -186,7 +199,7 @@ TEST_P(UnreadableFile, IsAFatalErrorNamingTheFileAndTheReason) {
         std::optional<std::string> content = platform.readFile(sav);
         throw FatalError(content ? "read " + *content : "missing");
       },
-      GetParam().asNobody);
+      GetParam().asNobody ? Runner::AsNobody : Runner::Here);
   EXPECT_EQ(message, "cannot read " + sav + ": " + GetParam().reason);
 }
 
@@ -220,6 +233,104 @@ TEST_F(GameDirectory, NoFileOrALinkToNoFileReadsAsNothing) {
   EXPECT_EQ(platform.readFile(path("kavrin.sav")), std::nullopt);
 }
 
+// The files the programs read, each with the most that is read of it.
+struct DataFileCase {
+  std::string name;
+  std::size_t limit;
+  std::string tooLarge;  // the reason given for a file past the limit
+};
+const DataFileCase dataFiles[] = {
+    {"kavrin.cfg", longestCommandLine + 2, "larger than 131073 bytes"},
+    {"kavrin.sav", 64 * 1024, "larger than 64 KiB"},
+    {"kavrin.txt", 64 * 1024, "larger than 64 KiB"},
+};
+
+// What is found where a data file should be, made at `path`.
+struct OddFileCase {
+  std::string name;
+  std::function<void(const std::string& path, std::size_t limit)> make;
+  std::string reason;  // empty: the data file's own reason for its size
+};
+void PrintTo(const OddFileCase& row, std::ostream* out) { *out << row.name; }
+
+class OddFile : public GameDirectory,
+                public ::testing::WithParamInterface<OddFileCase> {};
+
+// A pipe with no writer, a device that never ends, a directory and a file
+// too large for what it should hold are each a file that cannot be read,
+// named, found out at once (without waiting or filling the memory).
+TEST_P(OddFile, IsAFileThatCannotBeReadFoundOutAtOnce) {
+  LinuxPlatform platform(headless());
+  for (const DataFileCase& file : dataFiles) {
+    const std::string at = path(file.name);
+    GetParam().make(at, file.limit);
+    const std::string message = messageOf(
+        [&] {
+          std::optional<std::string> content = platform.readFile(at);
+          throw FatalError(content ? "read " + std::to_string(content->size())
+                                   : "missing");
+        },
+        Runner::Bounded);
+    const std::string reason =
+        GetParam().reason.empty() ? file.tooLarge : GetParam().reason;
+    EXPECT_EQ(message, "cannot read " + at + ": " + reason) << file.name;
+    fs::remove(at);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddFile,
+    ::testing::Values(OddFileCase{"ANamedPipe",
+                                  [](const std::string& at, std::size_t) {
+                                    mkfifo(at.c_str(), 0644);
+                                  },
+                                  "not a regular file"},
+                      OddFileCase{"ALinkToADevice",
+                                  [](const std::string& at, std::size_t) {
+                                    symlink("/dev/zero", at.c_str());
+                                  },
+                                  "not a regular file"},
+                      OddFileCase{"ADirectory",
+                                  [](const std::string& at, std::size_t) {
+                                    mkdir(at.c_str(), 0755);
+                                  },
+                                  "Is a directory"},
+                      // Sparse: it takes no room on the disk.
+                      OddFileCase{"OneByteTooLarge",
+                                  [](const std::string& at, std::size_t limit) {
+                                    std::ofstream{at};
+                                    truncate(at.c_str(),
+                                             static_cast<off_t>(limit + 1));
+                                  },
+                                  ""}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(GameDirectory, AFileOfTheLimitIsReadWhole) {
+  LinuxPlatform platform(headless());
+  for (const DataFileCase& file : dataFiles) {
+    std::ofstream(path(file.name)) << std::string(file.limit, 'x');
+    const std::optional<std::string> content =
+        platform.readFile(path(file.name));
+    ASSERT_TRUE(content) << file.name;
+    EXPECT_EQ(content->size(), file.limit) << file.name;
+  }
+}
+
+// Nothing but a regular file is replaced: a pipe stays a pipe (as a link
+// to a device stays one, which this test cannot risk replacing).
+TEST_F(GameDirectory, AWriteOverAPipeIsRefusedAndLeavesIt) {
+  LinuxPlatform platform(headless());
+  const std::string cfg = path("kavrin.cfg");
+  ASSERT_EQ(mkfifo(cfg.c_str(), 0644), 0);
+  const std::string message =
+      messageOf([&] { platform.writeFile(cfg, "wplay /q\r\n"); }, Runner::Here);
+  EXPECT_EQ(message, "cannot write " + cfg + ": not a regular file");
+  struct stat st {};
+  ASSERT_EQ(lstat(cfg.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(names(), std::set<std::string>{"kavrin.cfg"});
+}
+
 struct KeptFileCase {
   std::string name;
   mode_t mode;
@@ -241,8 +352,9 @@ TEST_P(KeptFile, IsNotReplacedAndStaysAsItWas) {
   const std::string sav = path("kavrin.sav");
   std::ofstream(sav) << "68\r\n";
   chmod(sav.c_str(), GetParam().mode);
-  const std::string message = messageOf(
-      [&] { platform.writeFile(sav, "80\r\n"); }, GetParam().asNobody);
+  const std::string message =
+      messageOf([&] { platform.writeFile(sav, "80\r\n"); },
+                GetParam().asNobody ? Runner::AsNobody : Runner::Here);
   EXPECT_EQ(message, "cannot write " + sav + ": Permission denied");
   chmod(sav.c_str(), 0644);  // for this test to read it back
   EXPECT_EQ(content("kavrin.sav"), "68\r\n");
@@ -431,6 +543,87 @@ TEST_F(GameDirectory,
 #else
   GTEST_SKIP() << "the writer is stopped at its rename only on x86-64";
 #endif
+}
+
+// The calls a write makes that decide whether it survives a crash, as the
+// kernel saw them: each fsync with the file it flushed, and each rename or
+// link, in their order. The write runs in a child traced at every call.
+std::vector<std::string> durabilityCalls(const std::function<void()>& write) {
+  std::vector<std::string> calls;
+  pid_t pid = fork();
+  if (pid < 0) return {"no fork"};
+  if (pid == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
+    write();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return {"lost"};
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0) break;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0 ||
+        info.op != PTRACE_SYSCALL_INFO_ENTRY) {
+      continue;
+    }
+    const auto call = static_cast<long>(info.entry.nr);
+    if (call == SYS_fsync || call == SYS_fdatasync) {
+      std::error_code ignored;
+      calls.push_back("fsync " +
+                      fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" +
+                                           std::to_string(info.entry.args[0]),
+                                       ignored)
+                          .string());
+    } else if (call == SYS_renameat || call == SYS_renameat2
+#ifdef SYS_rename
+               || call == SYS_rename
+#endif
+    ) {
+      calls.push_back("rename");
+    } else if (call == SYS_linkat
+#ifdef SYS_link
+               || call == SYS_link
+#endif
+    ) {
+      calls.push_back("link");
+    }
+  }
+  waitpid(pid, nullptr, WNOHANG);
+  return calls;
+}
+
+// The new content is on the disk before its name is, and the name before
+// the write is done: the temporary file is flushed before it is renamed
+// (or linked, for a backup) and the directory after.
+TEST_F(GameDirectory, AWriteFlushesTheFileBeforeItsRenameAndTheDirectoryAfter) {
+  const std::string sav = path("kavrin.sav");
+  std::ofstream(sav) << "old";
+  const std::string directory = fs::canonical(dir_).string();
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    const char* placed;
+  } cases[] = {
+      {"replace", [&] { files::replaceWhole(sav, "new"); }, "rename"},
+      {"backup", [&] { files::keepBackup(sav, "old"); }, "link"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> calls = durabilityCalls(c.write);
+    ASSERT_EQ(calls.size(), 3u)
+        << c.what << ": " << ::testing::PrintToString(calls);
+    EXPECT_TRUE(calls[0].starts_with("fsync " + directory + "/.kavrin.sav."))
+        << c.what << ": " << calls[0];
+    EXPECT_TRUE(calls[0].ends_with(".tmp")) << c.what << ": " << calls[0];
+    EXPECT_EQ(calls[1], c.placed) << c.what;
+    EXPECT_EQ(calls[2], "fsync " + directory) << c.what;
+  }
+  EXPECT_EQ(content("kavrin.sav"), "new");
+  EXPECT_EQ(content("kavrin.sav.bak"), "old");
 }
 
 }  // namespace

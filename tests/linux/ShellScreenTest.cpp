@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -164,6 +165,52 @@ TEST(ShellScreen, KeysAreEncodedForTheShellsTerminalModes) {
   EXPECT_TRUE(tmux.waitForText("\n 1b 4f 41")) << tmux.screen();
 }
 
+// What the shell's programs write in blinking text blinks on the game's
+// screen too (the PC attribute's blink bit, drawn as the terminal's blink),
+// and nothing else does.
+TEST(ShellScreen, BlinkingTextKeepsItsBlinkOnTheGamesScreen) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  ASSERT_TRUE(tmux.waitForText(prompt)) << tmux.screen();
+  tmux.typeLine("printf '\\033[5;31mBLINK\\033[25m-steady\\033[0m\\n'");
+  ASSERT_TRUE(tmux.waitForText("\nBLINK-steady")) << tmux.screen();
+  std::string line;
+  for (const std::string& row : tmux.rows(true)) {
+    if (row.find("-steady") != std::string::npos &&
+        row.find("printf") == std::string::npos) {
+      line = row;
+    }
+  }
+  ASSERT_FALSE(line.empty()) << tmux.screen();
+  // The characters of the row, each with whether it blinks.
+  std::string text, blinking;
+  bool blink = false;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line.compare(i, 2, "\x1b[") == 0) {
+      const std::size_t end = line.find('m', i);
+      std::string params = line.substr(i + 2, end - i - 2) + ";";
+      for (std::size_t at = 0; at < params.size();) {
+        const std::size_t semi = params.find(';', at);
+        const std::string code = params.substr(at, semi - at);
+        if (code.empty() || code == "0") blink = false;
+        if (code == "5") blink = true;
+        if (code == "25") blink = false;
+        at = semi + 1;
+      }
+      i = end + 1;
+      continue;
+    }
+    text += line[i++];
+    blinking += blink ? 'b' : '.';
+  }
+  const std::size_t word = text.find("BLINK-steady");
+  ASSERT_NE(word, std::string::npos) << line;
+  EXPECT_EQ(blinking.substr(word, 12), "bbbbb.......") << line;
+  tmux.typeLine("exit");
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+}
+
 TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
@@ -179,6 +226,28 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   EXPECT_EQ(tmux.screen().find("\nslept"), std::string::npos);
   tmux.typeLine("exit");
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+}
+
+// A job in the game's shell that ignores the hang-up (and SIGTERM and
+// SIGINT), in the shell's foreground, writing its id to `pidFile`.
+std::string deafJob(const std::string& pidFile) {
+  return "sh -c 'trap \"\" HUP TERM INT; echo $$ > " + pidFile +
+         "; sleep 900; echo slept'";
+}
+
+// Waits for the id a job wrote.
+std::string jobPid(const std::string& pidFile) {
+  if (!waitUntil([&] { return !readText(pidFile).empty(); })) return {};
+  return readText(pidFile);
+}
+
+// Nothing of the session `shell` led is running (the dead wait to be
+// reaped).
+std::string sessionLeft(const std::string& shell) {
+  return runProgram(
+             {"sh", "-c",
+              "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"})
+      .output;
 }
 
 struct KillCase {
@@ -202,11 +271,10 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
   const std::string shell = openShell(tmux, scratch);
   ASSERT_FALSE(shell.empty()) << tmux.screen();
   const std::string game = readText(scratch.file("game"));
-  // A job of the shell's in the foreground.
-  tmux.sendText("echo sleep''ing; sleep 60");
-  tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitForText("\nsleeping")) << tmux.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A job of the shell's in the foreground, deaf to the hang-up.
+  tmux.typeLine(deafJob(scratch.file("job")));
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
 
   ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
   ASSERT_TRUE(
@@ -216,10 +284,10 @@ TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
       << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
   // Nothing of the shell's session runs on (the dead wait to be reaped).
-  CommandResult sleeping =
-      runProgram({"sh", "-c",
-                  "ps -o stat=,args= -s " + shell + " | grep -v '^Z' || true"});
-  EXPECT_EQ(sleeping.output, "") << "the shell's job outlived the game";
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "the shell's job outlived the game";
+  EXPECT_EQ(sessionLeft(shell), "");
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
   tmux.sendText(
       "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
       "-e -icanon -e -echo -e ixon -e -ixon)");
@@ -232,8 +300,26 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, ShellEndsWithTheGame,
     ::testing::Values(KillCase{"Term", "TERM", 128 + SIGTERM},
                       KillCase{"Hup", "HUP", 128 + SIGHUP},
+                      KillCase{"Int", "INT", 128 + SIGINT},
+                      KillCase{"Quit", "QUIT", 128 + SIGQUIT},
+                      KillCase{"Ill", "ILL", 128 + SIGILL},
+                      KillCase{"Trap", "TRAP", 128 + SIGTRAP},
+                      KillCase{"Abrt", "ABRT", 128 + SIGABRT},
+                      KillCase{"Bus", "BUS", 128 + SIGBUS},
+                      KillCase{"Fpe", "FPE", 128 + SIGFPE},
+                      KillCase{"Segv", "SEGV", 128 + SIGSEGV},
                       KillCase{"Usr1", "USR1", 128 + SIGUSR1},
-                      KillCase{"Segv", "SEGV", 128 + SIGSEGV}),
+                      KillCase{"Usr2", "USR2", 128 + SIGUSR2},
+                      KillCase{"Pipe", "PIPE", 128 + SIGPIPE},
+                      KillCase{"Alrm", "ALRM", 128 + SIGALRM},
+                      KillCase{"StkFlt", "STKFLT", 128 + SIGSTKFLT},
+                      KillCase{"XCpu", "XCPU", 128 + SIGXCPU},
+                      KillCase{"VtAlrm", "VTALRM", 128 + SIGVTALRM},
+                      KillCase{"Prof", "PROF", 128 + SIGPROF},
+                      KillCase{"Io", "IO", 128 + SIGIO},
+                      KillCase{"Pwr", "PWR", 128 + SIGPWR},
+                      KillCase{"Sys", "SYS", 128 + SIGSYS},
+                      KillCase{"RealTime", "RTMIN", 128 + SIGRTMIN}),
     [](const auto& killCase) { return std::string(killCase.param.name); });
 
 TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
@@ -266,6 +352,71 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
 }
 
+// A job left running when the shell exits (nohup'ed, so deaf to the
+// hang-up) does not outlive the shell: the game goes on without it.
+TEST(ShellScreen, AJobLeftRunningEndsWhenTheShellExits) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  tmux.typeLine("nohup " + deafJob(scratch.file("job")) +
+                " > /dev/null 2>&1 &");
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
+  tmux.typeLine("exit");
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "the job outlived the shell";
+  EXPECT_EQ(sessionLeft(shell), "");
+  EXPECT_FALSE(processGone(readText(scratch.file("game"))));
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+}
+
+// A stop of the game while its shell runs a command stops that command
+// and the shell, and a continue gives the command back to the shell as its
+// foreground job: Ctrl-C still reaches it, and nothing of it is left after
+// the shell's exit.
+TEST(ShellScreen, AStopDuringACommandLeavesItTheShellsForegroundJob) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/bash --norc --noprofile -i",
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(1, "$"));
+  tmux.typeLine(probeCommand("shell", scratch.file("game")));
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  const std::string game = readText(scratch.file("game"));
+  tmux.typeLine("sh -c 'echo $$ > " + scratch.file("job") +
+                "; exec sleep 900'");
+  const std::string job = jobPid(scratch.file("job"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
+
+  ASSERT_EQ(runProgram({"kill", "-TSTP", game}).status, 0);
+  EXPECT_TRUE(tmux.waitForText("Stopped")) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] {
+    return processState(shell) == 'T' && processState(job) == 'T';
+  })) << processState(shell)
+      << processState(job);
+  tmux.typeLine("fg");
+  EXPECT_TRUE(waitUntil([&] {
+    return processState(shell) != 'T' && processState(job) != 'T';
+  })) << processState(shell)
+      << processState(job);
+  // Still the job the keys go to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.sendKeys({"C-c"});
+  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+      << "Ctrl-C did not reach the job: " << tmux.screen();
+  // And the shell has the keys again.
+  tmux.typeLine("echo at-the-prompt");
+  EXPECT_TRUE(tmux.waitForText("\nat-the-prompt")) << tmux.screen();
+  tmux.typeLine("exit");
+  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_EQ(sessionLeft(shell), "");
+  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+}
+
 struct LostCase {
   const char* name;
   const char* mode;  // what the probe is doing
@@ -291,9 +442,14 @@ TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
       << tmux->screen();
   const std::string game = tmux->row(24).substr(4);
   std::string shell;
+  std::string job;
   if (std::string(c.mode) == "shell") {
     shell = openShell(*tmux, scratch);
     ASSERT_FALSE(shell.empty()) << tmux->screen();
+    // A job of the shell's in the foreground, deaf to the hang-up.
+    tmux->typeLine(deafJob(scratch.file("job")));
+    job = jobPid(scratch.file("job"));
+    ASSERT_FALSE(job.empty()) << tmux->screen();
   } else if (std::string(c.mode) == "polling") {
     ASSERT_TRUE(tmux->waitForRow(13, "metering")) << tmux->screen();
   }
@@ -305,6 +461,10 @@ TEST_P(TerminalLost, TheGameEndsAndItsShellWithIt) {
       << "the game is still there, state " << processState(game);
   if (!shell.empty()) {
     EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
+    EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+        << "the shell's job outlived the game";
+    EXPECT_EQ(sessionLeft(shell), "");
+    if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
   }
   if (c.hangUpIgnored) {
     EXPECT_TRUE(

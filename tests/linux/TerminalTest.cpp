@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -201,6 +202,46 @@ TEST(TerminalKeys, ArriveAsThePcKeyboardSendsThem) {
   }
 }
 
+// The keypad in the application mode the game's terminal is in: each
+// sequence it sends, as bytes, types what is printed on its key; with
+// NumLock off the keypad's cursor keys send what the cursor keys do.
+TEST(TerminalKeys, TheKeypadTypesWhatIsPrintedOnItsKeys) {
+  SKIP_WITHOUT_TMUX();
+  struct Case {
+    const char* bytes;  // after Esc
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"Op", "48"},   {"Oq", "49"},   {"Or", "50"},    {"Os", "51"},
+      {"Ot", "52"},   {"Ou", "53"},   {"Ov", "54"},    {"Ow", "55"},
+      {"Ox", "56"},   {"Oy", "57"},   {"OM", "13"},    {"Oj", "42"},
+      {"Ok", "43"},   {"Ol", "44"},   {"Om", "45"},    {"On", "46"},
+      {"Oo", "47"},   {"OX", "61"},   {"OA", "0 72"},  {"OB", "0 80"},
+      {"OD", "0 75"}, {"OC", "0 77"}, {"OH", "0 71"},  {"OF", "0 79"},
+      {"[H", "0 71"}, {"[F", "0 79"}, {"[1~", "0 71"}, {"[4~", "0 79"},
+  };
+  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+    Tmux tmux(80, 25, probe("", term));
+    waitForProbe(tmux);
+    // The mode the sequences belong to is on.
+    ASSERT_EQ(tmux.display("#{keypad_flag}"), "1") << term;
+    std::string expected = "keys:";
+    for (const Case& c : cases) {
+      std::vector<std::string> hex = {"-H", "1b"};
+      for (const char* at = c.bytes; *at != '\0'; ++at) {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x",
+                      static_cast<unsigned char>(*at));
+        hex.push_back(byte);
+      }
+      tmux.sendKeys(hex);
+      expected += std::string(" ") + c.codes;
+      ASSERT_TRUE(tmux.waitFor([&] { return echoedKeys(tmux) == expected; }))
+          << term << ", after Esc " << c.bytes << ": " << echoedKeys(tmux);
+    }
+  }
+}
+
 // The probe's "late:" row: for each key, how many milliseconds before it
 // was read it arrived.
 std::vector<long> lateShown(Tmux& tmux) {
@@ -345,6 +386,29 @@ TEST(TerminalSize, ASmallTerminalAsksToBeEnlargedAndTheGameGoesOnAfter) {
   EXPECT_TRUE(tmux.waitForRow(1, glyphRow)) << tmux.screen();
   EXPECT_EQ(tmux.row(10), "keys: 97");
   EXPECT_EQ(tmux.screen().find("Please make"), std::string::npos);
+}
+
+// The request to enlarge the terminal is no trap: it says how to leave,
+// and each of those keys ends the program with status 1 and the terminal
+// as it was.
+TEST(TerminalSize, TheNoticesKeysLeaveWithStatusOne) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* key : {"q", "Escape", "F10", "C-c"}) {
+    // One column short, wide enough for the message on one line.
+    Tmux tmux(79, 20, "env PS1='$ ' /bin/dash");
+    tmux.sendText(probe() + "; echo status=$?");
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Press q, Esc, F10 or Ctrl-C to leave."))
+        << key << "\n"
+        << tmux.screen();
+    tmux.sendKeys({key});
+    EXPECT_TRUE(tmux.waitForText(
+        "platform-probe: the terminal is smaller than 80 columns by 25 rows\n"
+        "status=1"))
+        << key << "\n"
+        << tmux.screen();
+    expectTerminalRestored(tmux);
+  }
 }
 
 // A file-size limit is a write error the game reports, not an end.

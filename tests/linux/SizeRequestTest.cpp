@@ -1,0 +1,170 @@
+// A terminal too small for the game, on a pseudo-terminal of the test's
+// own whose every output byte it sees: the program asks the terminal to
+// grow (the xterm window-size request) only when it is too small, waits a
+// moment for the new size, and only then shows the request to enlarge it;
+// a large enough terminal is never asked.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/Tmux.h"
+
+namespace golf::testing {
+namespace {
+
+const std::string notice = "Press q, Esc, F10 or Ctrl-C to leave.";
+
+// The probe on a pseudo-terminal of `columns` x `rows`.
+class ProbeOnPty {
+ public:
+  ProbeOnPty(int columns, int rows, bool showMeter) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      const std::string probe = probePath();
+      const char* meter =
+          showMeter ? "KAVRIN_SHOW_METER=1" : "KAVRIN_SHOW_METER=";
+      const char* environment[] = {"TERM=xterm-256color", "LANG=C.UTF-8", meter,
+                                   nullptr};
+      execle(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr),
+             environment);
+      _exit(127);
+    }
+  }
+  ~ProbeOnPty() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  ProbeOnPty(const ProbeOnPty&) = delete;
+  ProbeOnPty& operator=(const ProbeOnPty&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Everything the program has written so far.
+  const std::string& output() const { return output_; }
+
+  // Reads until `text` is in the output; false after ten seconds.
+  bool readUntil(const std::string& text) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (output_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  void resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void type(const std::string& keys) {
+    [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size());
+  }
+  // The exit status, reading on meanwhile (-1: did not exit by itself).
+  int exitStatus() {
+    for (int i = 0; i < 1000; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 10) > 0) {
+        char buffer[4096];
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    return -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+};
+
+struct SizeCase {
+  const char* name;
+  int columns, rows;
+  bool showMeter;
+  const char* request;  // empty: none may be sent
+};
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+class SizeRequest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeRequest, IsSentOnlyToATerminalTooSmallAndBeforeTheNotice) {
+  const SizeCase& c = GetParam();
+  ProbeOnPty probe(c.columns, c.rows, c.showMeter);
+  ASSERT_TRUE(probe.started());
+  const std::string request = c.request;
+  if (request.empty()) {
+    ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
+    EXPECT_EQ(probe.output().find("\x1b[8;"), std::string::npos);
+    probe.type("q");
+    EXPECT_EQ(probe.exitStatus(), 0);
+    EXPECT_EQ(probe.output().find("\x1b[8;"), std::string::npos);
+    return;
+  }
+  // Not answered (as in a terminal that ignores it): the notice follows.
+  ASSERT_TRUE(probe.readUntil(notice)) << probe.output();
+  const std::size_t asked = probe.output().find(request);
+  ASSERT_NE(asked, std::string::npos) << probe.output();
+  EXPECT_LT(asked, probe.output().find("Please make the terminal"));
+  EXPECT_EQ(probe.output().find("\x1b[8;"), asked) << "asked once";
+  probe.type("q");
+  EXPECT_EQ(probe.exitStatus(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizeRequest,
+    ::testing::Values(
+        SizeCase{"SmallerBothWays", 60, 20, false, "\x1b[8;25;80t"},
+        SizeCase{"TooNarrowButTall", 79, 30, false, "\x1b[8;30;80t"},
+        SizeCase{"WideButTooShort", 100, 24, false, "\x1b[8;25;100t"},
+        SizeCase{"WithTheMeterARowMore", 100, 24, true, "\x1b[8;26;100t"},
+        SizeCase{"WithTheMeterSmallerBothWays", 60, 20, true, "\x1b[8;26;80t"},
+        SizeCase{"LargeEnough", 80, 25, false, ""},
+        SizeCase{"LargeEnoughWithTheMeter", 80, 25, true, ""},
+        SizeCase{"Larger", 120, 40, false, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A terminal that grows when asked starts the game without the notice.
+TEST(SizeRequest, ATerminalThatGrowsWhenAskedNeverShowsTheNotice) {
+  ProbeOnPty probe(60, 20, false);
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.readUntil("\x1b[8;25;80t")) << probe.output();
+  probe.resize(80, 25);
+  ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
+  EXPECT_EQ(probe.output().find("Please make"), std::string::npos);
+  probe.type("q");
+  EXPECT_EQ(probe.exitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace golf::testing
