@@ -29,6 +29,7 @@ void showTitle(Game& game) {
 
   screen.moveCursor(10, 22);
   screen.streamText(" Would You Like Instructions? <Y/N>");
+  WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (key.keyLower == "n") return;

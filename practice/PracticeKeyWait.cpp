@@ -48,6 +48,8 @@ KeyPress askLeavePractice(Practice& practice) {
   dropEveryPendingKey(core);
   core.screen.moveCursor(25, 1);
   core.screen.streamText(" do you want to leave the program Y or N");
+  // Any key but y goes back to the practice.
+  const WaitingFor answers(core.keyboard, anyKeyOr({"y", "n"}));
   KeyPress answer = describeKey(core.keyboard.readKey());
   core.screen.moveCursor(25, 1);
   core.screen.spaces(70, OutputPath::Screen);
