@@ -41,6 +41,12 @@ class GolfHost {
       if (arm) arm();
     };
     this.onEnded = null;
+    // Called with (kind, keys, rowsWritten) each time the program begins to
+    // wait: kind "any", "meter", "keys" or "text"; keys the names of the
+    // page's keys that answer; bit r of rowsWritten for row r + 1 written
+    // since the last call.
+    this.inputListeners = [];
+    this.wanted = { kind: "any", keys: [] };
     this.toneLog = null;  // [{frequency, start, end}] on the audio clock, when asked
   }
 
@@ -93,16 +99,27 @@ class GolfHost {
 
   // --- Keys and the button ---------------------------------------------------
   keyDown(event) {
-    if (!this.running || !this.module) return;
     if (event.isComposing || event.key === "Dead") return;
-    const buffer = this.module._golf_key_buffer();
-    this.module.stringToUTF8(event.key, buffer, 64);
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                       (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
-    if (this.module._golf_key_down(modifiers, event.timeStamp)) {
-      event.preventDefault();
-      this.wake();
-    }
+    if (this.sendKey(event.key, event.timeStamp, modifiers)) event.preventDefault();
+  }
+
+  // A key by its KeyboardEvent.key ("a", "Enter", "F1", " "), arrived at
+  // `timeStamp` on the performance.now() clock: from a keydown, an
+  // on-screen key or a soft keyboard's text. True when the program took it.
+  sendKey(key, timeStamp, modifiers = 0) {
+    if (!this.running || !this.module) return false;
+    const buffer = this.module._golf_key_buffer();
+    this.module.stringToUTF8(key, buffer, 64);
+    if (!this.module._golf_key_down(modifiers, timeStamp)) return false;
+    this.wake();
+    return true;
+  }
+
+  inputWanted(kind, keys, rowsWritten) {
+    this.wanted = { kind, keys };
+    for (const listener of this.inputListeners) listener(kind, keys, rowsWritten);
   }
 
   takeButtonLatch() {

@@ -3,6 +3,7 @@
 "use strict";
 
 (() => {
+  let state = "waiting";  // waiting, starting, running, ended
   const programs = ["kavrin", "tolvek", "murzel"];
   const asked = new URLSearchParams(location.search).get("program");
   const program = programs.includes(asked) ? asked : "kavrin";
@@ -33,7 +34,20 @@
     screen.focus();
   });
 
-  // The largest font size at which the 80x25 cells fit the window.
+  // The on-screen keys: shown on a touch screen, or when asked for.
+  const showKeys = document.getElementById("show-keys");
+  const coarse = window.matchMedia("(pointer: coarse)").matches;
+  let keysChoice = null;
+  try {
+    keysChoice = localStorage.getItem("kavrin-page:keys");
+  } catch (error) { /* not kept */ }
+  showKeys.checked = keysChoice === null ? coarse : keysChoice === "on";
+  const applyKeys = () => document.body.classList.toggle("keys-shown", showKeys.checked);
+  applyKeys();
+
+  // The largest font size at which the 80x25 cells fit beside (or above)
+  // the controls.
+  const turnHint = document.getElementById("turn-hint");
   const fit = () => {
     const probe = document.createElement("span");
     probe.style.cssText = "font: 100px GolfMono, monospace; position: absolute; visibility: hidden";
@@ -41,16 +55,50 @@
     document.body.appendChild(probe);
     const cellWidth = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
-    const side = document.getElementById("side").getBoundingClientRect().width + 24;
-    const byWidth = (window.innerWidth - side - 8) / (80 * cellWidth);
-    const byHeight = (window.innerHeight - 8) / (25 * 1.16);
-    screen.style.setProperty("--cell-font", `${Math.max(4, Math.min(byWidth, byHeight))}px`);
+    const controls = document.getElementById("controls").getBoundingClientRect();
+    const stacked = getComputedStyle(document.body).flexDirection === "column";
+    const width = window.innerWidth - (stacked ? 0 : controls.width) - 12;
+    const height = window.innerHeight - (stacked ? controls.height : 0) - 12;
+    const font = Math.max(2, Math.min(width / (80 * cellWidth), height / (25 * 1.16)));
+    screen.style.setProperty("--cell-font", `${font}px`);
+    // Under 5 px a cell is hard to read: on a phone held upright the
+    // page suggests turning it.
+    turnHint.hidden = !(font * cellWidth < 5 && window.innerHeight > window.innerWidth);
   };
   window.addEventListener("resize", fit);
   document.fonts.load("16px GolfMono").then(fit, fit);
   fit();
+  showKeys.addEventListener("change", () => {
+    applyKeys();
+    fit();
+    try {
+      localStorage.setItem("kavrin-page:keys", showKeys.checked ? "on" : "off");
+    } catch (error) { /* the choice is then not kept */ }
+    screen.focus();
+  });
 
-  let state = "waiting";  // waiting, starting, running, ended
+  // The keys from the panel, the screen and the soft keyboard.
+  const send = (key, timeStamp) => {
+    if (state === "running") golfHost.sendKey(key, timeStamp);
+    else if (key === " " || key === "Enter") start();
+  };
+  const softKeys = new golfSoftKeys.SoftKeys(document.getElementById("soft-input"), send);
+  const touch = new golfTouch.Touch({
+    panel: document.getElementById("keys"),
+    screen,
+    hint: document.getElementById("wants"),
+    send,
+    openKeyboard: () => softKeys.open(),
+  });
+  const speech = new golfSpeech.Speech(document.getElementById("speech"),
+    (row) => golfHost.rowText(row));
+  golfHost.inputListeners.push((kind, keys, rowsWritten) => {
+    speech.wanted(kind, rowsWritten);
+    touch.wanted(kind, keys);
+    if (kind === "text") softKeys.open();
+    else softKeys.close();
+  });
+
   const prepared = Promise.all([
     golfHost.loadServedFile("kavrin.txt", "kavrin.txt"),
     document.fonts.load("16px GolfMono"),
@@ -67,6 +115,8 @@
       overlay.hidden = true;
       screen.focus();
       state = "running";
+      speech.reset();
+      golfAwake.start();
       await golfHost.run(program);
     } catch (error) {
       state = "ended";
@@ -77,6 +127,7 @@
 
   golfHost.onEnded = (failed, message) => {
     state = "ended";
+    golfAwake.stop();
     overlay.hidden = false;
     overlayText.textContent = failed
       ? `${message}. Press Enter or click to start ${program} again.`
@@ -84,6 +135,11 @@
   };
 
   overlay.addEventListener("click", start);
+  // A tap on the overlay starts at pointerdown already: its click would
+  // otherwise reach the screen under it.
+  overlay.addEventListener("pointerdown", (event) => {
+    if (event.pointerType !== "mouse") start();
+  });
   window.addEventListener("keydown", (event) => {
     if (state === "running") {
       golfHost.keyDown(event);
