@@ -48,4 +48,13 @@ void setUpScreen(Core& core) {
   screen.openStream();
 }
 
+void showSmallProgramTitle(Core& core, int column, const char* title,
+                           float seconds) {
+  setUpScreen(core);
+  core.tones.resetMusicState();
+  core.screen.moveCursor(1, column);
+  core.screen.streamLine(title);
+  pauseFor(core, seconds);
+}
+
 }  // namespace golf

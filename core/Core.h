@@ -38,5 +38,10 @@ void busyWait(Core& core, int iterations);
 // and on, clear, "cls" through the interpreter, the user's colours adopted
 // from the top-left cell, the console stream opened.
 void setUpScreen(Core& core);
+// The start of tolvek and murzel: the screen set up, the music state
+// fresh, the program's title on row 1 from `column` (it stays there for
+// the whole run), then a pause of `seconds`.
+void showSmallProgramTitle(Core& core, int column, const char* title,
+                           float seconds);
 
 }  // namespace golf

@@ -1,6 +1,7 @@
 #include "core/KeyWait.h"
 
 #include "core/Core.h"
+#include "core/Keys.h"
 
 namespace golf {
 
@@ -36,16 +37,36 @@ HotKeyResult HotKeyTable::dispatch(KeyPress& key) const {
 KeyPress KeyWait::waitKey() {
   for (;;) {
     if (onEachWait_) onEachWait_();
-    dropTypeAhead(core_);
-    KeyPress key = describeKey(core_.keyboard.readKey());
+    dropTypeAhead();
+    KeyPress key = describe(core_.keyboard.readKey());
     if (hotKeys_.dispatch(key) == HotKeyResult::WaitAgain) continue;
     last_ = std::move(key);
     return last_;
   }
 }
 
-void dropTypeAhead(Core& core) {
-  for (int i = 0; i < typeAheadDropped; ++i) core.keyboard.readPending();
+KeyPress KeyWait::describe(std::string keyText) const {
+  KeyPress key = describeKey(std::move(keyText));
+  if (rules_.f2CountsAsF1 && key.keyCode == keys::scanF2) {
+    key.keyCode = keys::scanF1;
+  }
+  return key;
+}
+
+void KeyWait::dropTypeAhead() {
+  switch (rules_.typeAhead) {
+    case TypeAhead::DropUpTo22:
+      for (int i = 0; i < typeAheadDropped; ++i) core_.keyboard.readPending();
+      return;
+    case TypeAhead::DropEveryKey:
+      dropEveryPendingKey(core_);
+      return;
+  }
+}
+
+void dropEveryPendingKey(Core& core) {
+  while (core.keyboard.readPending()) {
+  }
 }
 
 bool flushKeys(Core& core) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/Core.h"
+#include "core/Keys.h"
 #include "core/SamplePlayer.h"
 
 namespace golf {
@@ -36,10 +37,6 @@ void showTrialQuestion(ConsoleScreen& screen) {
       "player");
 }
 
-bool isReplayKey(const KeyPress& key) {
-  return key.keyCode >= 59 && key.keyCode <= 63;
-}
-
 // A command the interpreter could never be handed with a sample: a
 // damaged file, to be named rather than the interpreter blamed.
 void checkCommandLength(const std::string& command) {
@@ -55,6 +52,10 @@ void checkCommandLength(const std::string& command) {
 }
 
 }  // namespace
+
+bool isReplayKey(const KeyPress& key) {
+  return key.keyCode >= keys::scanF1 && key.keyCode <= keys::scanF5;
+}
 
 std::optional<std::string> readPlayerCommand(Platform& platform) {
   // A file that is there but cannot be read falls back to the choice too;
@@ -108,6 +109,20 @@ void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
       writePlayerCommand(core.platform, core.samples.playerCommand);
       return;
     }
+  }
+}
+
+void loadOrChoosePlayer(Core& core, const PlayerChoiceRules& rules) {
+  if (auto command = readPlayerCommand(core.platform)) {
+    core.samples.playerCommand = *command;
+    return;
+  }
+  if (rules.onChoiceBegun) rules.onChoiceBegun();
+  choosePlayer(core, rules);
+  if (rules.afterChoice) {
+    rules.afterChoice();
+  } else {
+    eraseRows(core.screen, 2, 24);
   }
 }
 

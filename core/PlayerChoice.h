@@ -40,12 +40,26 @@ struct PlayerChoiceRules {
   std::function<KeyPress()> keyWait;
   // kavrin accepts only a lower-case y as typed; the range lower-cases.
   bool acceptUpperCaseYes = false;
+  // Runs as the choice begins: the small programs' key waits and leave
+  // questions behave otherwise while it is on the screen.
+  std::function<void()> onChoiceBegun;
+  // Runs when the choice has been made; without it rows 2 to 24 are
+  // erased (what is left of the choice below the small programs' title).
+  std::function<void()> afterChoice;
 };
+
+// The keys that play the four test samples again at the trial question
+// (F1 to F5), and that leave kavrin's text page up.
+bool isReplayKey(const KeyPress& key);
 
 // The dialog: menu, trial of the four test samples, y to keep. Ends with
 // the command in core.samples.playerCommand and kavrin.cfg written. What
 // each program does after it (kavrin's text page, the others' erase) is
 // theirs.
 void choosePlayer(Core& core, const PlayerChoiceRules& rules);
+
+// The start-up of every program: the command from kavrin.cfg, or, when the
+// file cannot be read, the choice by ear and what follows it.
+void loadOrChoosePlayer(Core& core, const PlayerChoiceRules& rules);
 
 }  // namespace golf

@@ -26,11 +26,11 @@ ClubChoice chooseClub(Game& game) {
   };
   for (;;) {
     // From here on the help key shows the bag.
-    game.round.recallF1 = 1;
+    game.round.recallF1 = RecallF1::ClubPrompt;
     const ClubAttempt attempt = askClub(game.core, rules);
     if (attempt.answer == ClubAnswer::Chosen) {
       if (attempt.club.kind == ClubKind::PitchingWedge) {
-        game.round.pitchingWedgeShot = 1;
+        game.round.pitchingWedgeShot = true;
       }
       return attempt.club;
     }

@@ -123,7 +123,7 @@ void checkCourseRecord(Game& game) {
 
   bool newRecord = false;
   CourseRecords records = readRecordsAndWriteLines(game, newRecord);
-  if (newRecord && round.recallActive != 1) {
+  if (newRecord && !round.recallActive) {
     for (int pause = 0; pause < 3; ++pause) pauseFor(game.core, 1.2f);
     game.core.samples.playSample("clap");
     screen.moveCursor(20, 9);
@@ -137,7 +137,7 @@ void checkCourseRecord(Game& game) {
   }
 
   writePlayAgainQuestion(game);
-  WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
+  const WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (key.keyLower == "y") throw RestartGame{};

@@ -14,52 +14,58 @@ BallOnGreen ballOf(RoundState& round) {
                      round.holeStrokes};
 }
 
-// Steps of the putting screen shared by the screen and its redraw, from
-// the approach line on.
-void writeGreenScreen(Game& game) {
-  RoundState& round = game.round;
+// Whether the approach shot's line goes on row 1: after an approach with
+// the pitching wedge (but not out of the greenside sand), and again when
+// the screen that showed it is recalled.
+bool takesApproachLine(RoundState& round) {
+  if (round.recallF2 == RecallF2::PuttingScreenWithApproach) {
+    round.pitchingWedgeShot = true;
+  }
+  if (round.greensideSand) {
+    round.greensideSand = false;
+    round.pitchingWedgeShot = false;
+  }
+  if (!round.pitchingWedgeShot) return false;
+  round.pitchingWedgeShot = false;
+  round.recallF2 = RecallF2::PuttingScreenWithApproach;
+  return true;
+}
+
+// The first putting screen of a hole applauds once at most: a hard
+// approach swing, or else a ball left within 9 feet.
+bool takesApplause(RoundState& round) {
+  bool applause = false;
+  if (round.applausePending) {
+    round.applausePending = false;
+    applause = round.meterStop > 72;
+  }
+  if (round.nearPinApplause && round.pinDistance < 10) applause = true;
+  round.nearPinApplause = false;
+  return applause;
+}
+
+void writeApproachLine(Game& game) {
   ConsoleScreen& screen = game.core.screen;
+  screen.moveCursor(1, 1);
+  screen.streamText(" shot whent ");
+  screen.writeNumber(roundToFloat(Exact(game.round.swingPower) * 100),
+                     OutputPath::Stream);
+  screen.streamLine(" yards");
+}
 
-  round.greenShown = 1;
-  if (round.recallF2 == 4) round.pitchingWedgeShot = 1;
-  if (round.greensideSand == 1) {
-    round.greensideSand = 0;
-    round.pitchingWedgeShot = 0;
-  }
-  if (round.pitchingWedgeShot == 1) {
-    round.pitchingWedgeShot = 0;
-    round.recallF2 = 4;
-    screen.moveCursor(1, 1);
-    screen.streamText(" shot whent ");
-    screen.writeNumber(roundToFloat(Exact(round.swingPower) * 100),
-                       OutputPath::Stream);
-    screen.streamLine(" yards");
-  }
-  game.core.keyboard.readPending();
-
-  const float distance = round.pinDistance;
+void writeDistanceLine(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
+  const float distance = game.round.pinDistance;
   screen.moveCursor(1, 29);
   screen.streamText(" You're On The Green");
   screen.writeNumber(distance, OutputPath::Stream);
   screen.streamText(distance < 2 ? "foot" : "feet");
   screen.streamLine(" From The Pin ");
+}
 
-  // The first putting screen of a hole applauds once at most: a hard
-  // approach swing, or else a ball left within 9 feet.
-  if (round.applausePending == 1) {
-    round.applausePending = 0;
-    if (round.meterStop > 72) {
-      pauseFor(game.core, 3.0f);
-      game.core.samples.playSample("clap");
-      round.nearPinApplause = 0;
-    }
-  }
-  if (round.nearPinApplause == 1 && distance < 10) {
-    pauseFor(game.core, 3.0f);
-    game.core.samples.playSample("clap");
-  }
-  round.nearPinApplause = 0;
-
+void writeGreenStatus(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
+  const RoundState& round = game.round;
   screen.moveCursor(25, 26);
   screen.writeText("Strike <F10> To Leave This Game");
   screen.moveCursor(3, 38);
@@ -70,16 +76,35 @@ void writeGreenScreen(Game& game) {
   screen.writeNumber(round.holeStrokes, OutputPath::Screen, true);
   screen.moveCursor(9, 28);
   screen.streamLine(" Strike Space Bar To Putt ");
+}
 
-  // A key that closed the exit menu does not start the putt: the prompt
-  // is written again and the next key does.
+// A key that closed the exit menu does not start the putt: the prompt is
+// written again and the next key does.
+void waitForReadyKey(Game& game) {
+  ConsoleScreen& screen = game.core.screen;
   for (;;) {
     screen.moveCursor(8, 22);
     screen.streamLine(" press any key when you are ready to putt");
     game.waitKey();
-    if (round.menuShown != 1) return;
-    round.menuShown = 0;
+    if (!game.round.menuShown) return;
+    game.round.menuShown = false;
   }
+}
+
+// Steps of the putting screen shared by the screen and its redraw, from
+// the approach line on.
+void writeGreenScreen(Game& game) {
+  RoundState& round = game.round;
+  round.greenShown = true;
+  if (takesApproachLine(round)) writeApproachLine(game);
+  game.core.keyboard.readPending();
+  writeDistanceLine(game);
+  if (takesApplause(round)) {
+    pauseFor(game.core, 3.0f);
+    game.core.samples.playSample("clap");
+  }
+  writeGreenStatus(game);
+  waitForReadyKey(game);
 }
 
 }  // namespace
@@ -112,8 +137,8 @@ void playGreen(Game& game, GreenView view) {
           break;
       }
       if (startPutt(game)) return;
-      view = game.round.greenShown == 1 ? GreenView::PuttReport
-                                        : GreenView::GreenScreen;
+      view = game.round.greenShown ? GreenView::PuttReport
+                                   : GreenView::GreenScreen;
     } catch (const GreenTransfer& transfer) {
       view = transfer.to;
     }
@@ -121,7 +146,7 @@ void playGreen(Game& game, GreenView view) {
 }
 
 void showGreenScreen(Game& game) {
-  game.round.recallF2 = 3;
+  game.round.recallF2 = RecallF2::PuttingScreen;
   writeGreenScreen(game);
 }
 
@@ -131,11 +156,11 @@ bool startPutt(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
 
-  round.recallF2 = 0;
+  round.recallF2 = RecallF2::Nothing;
   round.meterStop = 0;
   round.meterStop = runPuttMeter(game.core);
-  round.recallF1 = 2;
-  round.recallF2 = 0;
+  round.recallF1 = RecallF1::PuttStruck;
+  round.recallF2 = RecallF2::Nothing;
   round.puttStrength = puttStrengthFor(round.meterStop);
 
   screen.moveCursor(7, 1);
@@ -149,15 +174,15 @@ bool startPutt(Game& game) {
   if (ballDrops(round.pinDistance)) {
     // The ball is on its way into the hole: from here on the recall keys
     // no longer bring back a green whose ball could be putted again.
-    round.greenShown = 0;
-    round.puttShown = 0;
+    round.greenShown = false;
+    round.puttShown = false;
   }
   return rollBall(game.core, ballOf(round), round.puttStrength);
 }
 
 void showPuttReport(Game& game) {
   RoundState& round = game.round;
-  round.puttShown = 1;
+  round.puttShown = true;
   game.core.screen.moveCursor(1, 1);
   game.core.screen.spaces(29, OutputPath::Screen);
   writePuttReport(game.core, round.puttLength);
@@ -165,8 +190,8 @@ void showPuttReport(Game& game) {
 }
 
 void finishHole(Game& game) {
-  game.round.greenShown = 0;
-  game.round.puttShown = 0;
+  game.round.greenShown = false;
+  game.round.puttShown = false;
   judgeHole(game);
   showHoleScore(game);
 }

@@ -10,10 +10,10 @@ void showHolePanel(Game& game) {
   ConsoleScreen& screen = game.core.screen;
   const HoleRecord& hole = round.currentHole;
 
-  round.recallF2 = 1;
-  round.pitchingWedgeShot = 0;
-  round.nearPinApplause = 1;
-  round.puttShown = 0;
+  round.recallF2 = RecallF2::HolePanel;
+  round.pitchingWedgeShot = false;
+  round.nearPinApplause = true;
+  round.puttShown = false;
 
   const std::string side = charText(186);
   screen.moveCursor(1, 1);
@@ -51,13 +51,11 @@ void showHolePanel(Game& game) {
   screen.writeText("On Your Right Is ");
   screen.writeLine(game.terrainNames[hole.rightTerrain]);
 
-  if (round.recallActive == 1) {
+  if (round.recallActive) {
     // The F2 recall: the prompt again; the interrupted wait then ends with
     // the F2 key, which the club dialogue does not take as an answer.
     showClubPrompt(game);
-    return;
   }
-  round.totalPar += hole.par;
 }
 
 }  // namespace golf::kavrin

@@ -1,6 +1,56 @@
 #include "game/HoleScore.h"
 
+#include <vector>
+
 namespace golf::kavrin {
+
+namespace {
+
+// A hole's verdict: when it holds, the count it adds to, the samples it
+// plays (each to its end) and the line it writes from row 10, column 15.
+struct Verdict {
+  bool (*holds)(float strokes, float par);
+  float ScoreTally::*count;
+  std::vector<const char*> samples;
+  const char* line;
+};
+
+const Verdict verdicts[] = {
+    {[](float s, float p) { return s == p + 2; },
+     &ScoreTally::doubleBogeys,
+     {"doh", "doh"},
+     "  A Double Bogey. Let The Next Foursome Play Through "},
+    {[](float s, float p) { return s == p + 1; },
+     &ScoreTally::bogeys,
+     {"doh"},
+     "      A Bogey. Maybe The Next Hole Will Be Better."},
+    {[](float s, float p) { return s == p; },
+     &ScoreTally::pars,
+     {"nice"},
+     "            A Par. Keep Up The Good Work."},
+    {[](float s, float p) { return s > p + 2; },
+     &ScoreTally::awfulHoles,
+     {"fun"},
+     "       Maybe You Had Better Get Your Money Back."},
+    {[](float s, float p) { return s == p - 1; },
+     &ScoreTally::birdies,
+     {"woohoo"},
+     "                A Birdie."},
+    {[](float s, float p) { return s == p - 2 && p == 3; },
+     &ScoreTally::holesInOne,
+     {"ohmygod"},
+     "A Hole In One !!!!"},
+    {[](float s, float p) { return s == p - 2 && p != 3; },
+     &ScoreTally::eagles,
+     {"wow"},
+     "      An Eagle. You Should Be On The Tour."},
+    {[](float s, float p) { return s == p - 3; },
+     &ScoreTally::doubleEagles,
+     {"wow", "woohoo"},
+     " A Double Eagle !!! Your Name Must Be BRAX"},
+};
+
+}  // namespace
 
 void judgeHole(Game& game) {
   RoundState& round = game.round;
@@ -8,7 +58,7 @@ void judgeHole(Game& game) {
   SamplePlayer& samples = game.core.samples;
   ScoreTally& tally = round.tally;
 
-  round.recallF1 = 3;
+  round.recallF1 = RecallF1::HoleScorePanel;
   samples.playSample("sinkputt");
   for (int row = 1; row <= 10; ++row) {
     screen.moveCursor(row, 20);
@@ -18,48 +68,12 @@ void judgeHole(Game& game) {
 
   const float strokes = round.holeStrokes;
   const float par = round.currentHole.par;
-  if (strokes == par + 2) {
-    tally.doubleBogeys += 1;
-    samples.playSample("doh");
-    samples.playSample("doh");
-    screen.streamLine("  A Double Bogey. Let The Next Foursome Play Through ");
-  }
-  if (strokes == par + 1) {
-    tally.bogeys += 1;
-    samples.playSample("doh");
-    screen.streamLine("      A Bogey. Maybe The Next Hole Will Be Better.");
-  }
-  if (strokes == par) {
-    tally.pars += 1;
-    samples.playSample("nice");
-    screen.streamLine("            A Par. Keep Up The Good Work.");
-  }
-  if (strokes > par + 2) {
-    tally.awfulHoles += 1;
-    samples.playSample("fun");
-    screen.streamLine("       Maybe You Had Better Get Your Money Back.");
-  }
-  if (strokes == par - 1) {
-    tally.birdies += 1;
-    samples.playSample("woohoo");
-    screen.streamLine("                A Birdie.");
-  }
-  if (strokes == par - 2) {
-    if (par == 3) {
-      tally.holesInOne += 1;
-      samples.playSample("ohmygod");
-      screen.streamLine("A Hole In One !!!!");
-    } else {
-      tally.eagles += 1;
-      samples.playSample("wow");
-      screen.streamLine("      An Eagle. You Should Be On The Tour.");
-    }
-  }
-  if (strokes == par - 3) {
-    tally.doubleEagles += 1;
-    samples.playSample("wow");
-    samples.playSample("woohoo");
-    screen.streamLine(" A Double Eagle !!! Your Name Must Be BRAX");
+  // At most one verdict holds; every row is tried, as each was a test.
+  for (const Verdict& verdict : verdicts) {
+    if (!verdict.holds(strokes, par)) continue;
+    tally.*verdict.count += 1;
+    for (const char* sample : verdict.samples) samples.playSample(sample);
+    screen.streamLine(verdict.line);
   }
   if (strokes < par) {
     pauseFor(game.core, 1.2f);

@@ -17,7 +17,7 @@ bool isF2(const KeyPress& key) { return key.keyText == keys::F2; }
 
 // The green's views come back only while its ball is still out of the
 // hole: once a putt drops it, a recall would let it be putted again.
-bool greenInPlay(const RoundState& round) { return round.greenShown == 1; }
+bool greenInPlay(const RoundState& round) { return round.greenShown; }
 
 [[noreturn]] void goToGreen(GreenView view) { throw GreenTransfer{view}; }
 
@@ -27,18 +27,19 @@ void installHotKeys(Game& game) {
   RoundState& round = game.round;
   HotKeyTable& table = game.keyWait.hotKeys();
   table.clear();
-  game.keyWait.onEachWait([&round] { round.recallActive = 0; });
+  game.keyWait.onEachWait([&round] { round.recallActive = false; });
 
   // F1 or F2 after a putt's report: the report again, then the green.
   table.add(
       {[&round](const KeyPress& key) {
-         return (isF1(key) || isF2(key)) && round.puttShown == 1 &&
+         return (isF1(key) || isF2(key)) && round.puttShown &&
                 greenInPlay(round);
        },
        [](KeyPress&) -> HotKeyResult { goToGreen(GreenView::PuttReport); }});
   // F1 at the putting screen's wait: the screen again.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF2 == 3 && greenInPlay(round);
+               return isF1(key) && round.recallF2 == RecallF2::PuttingScreen &&
+                      greenInPlay(round);
              },
              [](KeyPress&) -> HotKeyResult {
                goToGreen(GreenView::RedrawGreenScreen);
@@ -51,7 +52,7 @@ void installHotKeys(Game& game) {
              }});
   // F1 at a club prompt: the bag and the prompt again.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == 1;
+               return isF1(key) && round.recallF1 == RecallF1::ClubPrompt;
              },
              [&game](KeyPress&) {
                redrawClubBag(game);
@@ -59,53 +60,56 @@ void installHotKeys(Game& game) {
              }});
   // F1 after a putt was struck: the green again, a real putt follows.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == 2 && greenInPlay(round);
+               return isF1(key) && round.recallF1 == RecallF1::PuttStruck &&
+                      greenInPlay(round);
              },
              [&round](KeyPress&) -> HotKeyResult {
-               round.recallActive = 1;
+               round.recallActive = true;
                goToGreen(GreenView::GreenScreen);
              }});
   // F1 at the hole's score panel: the panel again, nothing counted.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == 3;
+               return isF1(key) && round.recallF1 == RecallF1::HoleScorePanel;
              },
              [&game](KeyPress&) {
-               game.round.recallActive = 1;
+               game.round.recallActive = true;
                writeHoleScorePanel(game);
                return HotKeyResult::WaitAgain;
              }});
   // F1 at the play-again question: the score card and the record again.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == 4;
+               return isF1(key) &&
+                      round.recallF1 == RecallF1::PlayAgainQuestion;
              },
              [&game](KeyPress&) {
-               game.round.recallActive = 1;
+               game.round.recallActive = true;
                recallRoundSummary(game);
                return HotKeyResult::WaitAgain;
              }});
   // F2 before the first shot of a hole: the panel and the club prompt;
   // the prompt then gets F2, which it does not take, and asks again.
   table.add({[&round](const KeyPress& key) {
-               return isF2(key) && round.recallF2 == 1;
+               return isF2(key) && round.recallF2 == RecallF2::HolePanel;
              },
              [&game](KeyPress&) {
-               game.round.recallActive = 1;
+               game.round.recallActive = true;
                showHolePanel(game);
                return HotKeyResult::ReturnKey;
              }});
   // F2 after a shot report: the report again.
   table.add({[&round](const KeyPress& key) {
-               return isF2(key) && round.recallF2 == 2;
+               return isF2(key) && round.recallF2 == RecallF2::ShotReport;
              },
              [&game](KeyPress&) {
-               game.round.recallActive = 1;
+               game.round.recallActive = true;
                recallShotReport(game);
                return HotKeyResult::WaitAgain;
              }});
   // F2 at the putting screen's wait, with or without the approach line.
   table.add({[&round](const KeyPress& key) {
                return isF2(key) &&
-                      (round.recallF2 == 3 || round.recallF2 == 4) &&
+                      (round.recallF2 == RecallF2::PuttingScreen ||
+                       round.recallF2 == RecallF2::PuttingScreenWithApproach) &&
                       greenInPlay(round);
              },
              [](KeyPress&) -> HotKeyResult {

@@ -44,6 +44,7 @@ void startUp(Game& game) {
 void startHole(Game& game) {
   game.core.screen.clearScreen();
   readNextHole(game);
+  game.round.totalPar += game.round.currentHole.par;
   drawHolePicture(game);
   showHolePanel(game);
 }

@@ -19,6 +19,26 @@ struct ScoreTally {
   float holesInOne = 0;
 };
 
+// What F1 brings back; each value's hot-key row says how.
+enum class RecallF1 {
+  Nothing,            // no view yet: F1 is an ordinary key
+  ClubPrompt,         // at a club prompt: the bag and the prompt again
+  PuttStruck,         // after a putt was struck: the green again
+  HoleScorePanel,     // at the hole's score panel: the panel again
+  PlayAgainQuestion,  // the score card and the record again
+};
+
+// What F2 brings back (and F1 on the putting screen).
+enum class RecallF2 {
+  Nothing,        // no view yet, or a putt has started
+  HolePanel,      // before the first shot: the panel and the club prompt
+  ShotReport,     // after a shot report: the report again
+  PuttingScreen,  // at the putting screen's wait: the screen again
+  // The same, with the approach shot's line on row 1, which comes back
+  // with it.
+  PuttingScreenWithApproach,
+};
+
 struct RoundState {
   float courseNumber = 0;
   float holeNumber = 0;
@@ -30,30 +50,30 @@ struct RoundState {
   float totalPar = 0;
 
   // What the recall keys F1 and F2 bring back.
-  int recallF1 = 0;
-  int recallF2 = 0;
-  int puttShown = 0;
-  int recallActive = 0;
+  RecallF1 recallF1 = RecallF1::Nothing;
+  RecallF2 recallF2 = RecallF2::Nothing;
+  bool puttShown = false;
+  bool recallActive = false;
   // The exit menu was opened during a key wait.
-  int menuShown = 0;
+  bool menuShown = false;
 
   // The shot.
-  int pitchingWedgeShot = 0;
+  bool pitchingWedgeShot = false;
   float meterStop = 0;
   float swingPower = 0;
-  int applausePending = 0;
+  bool applausePending = false;
   float shotDistance = 0;
   float offLine = 0;
   float previousDistance = 0;
-  int penaltyTaken = 0;
-  int greensideSand = 0;
+  bool penaltyTaken = false;
+  bool greensideSand = false;
   float pinDistance = 0;
 
   // The green.
   float ballSide = 0;
   float ballColumn = 0;
-  int greenShown = 0;
-  int nearPinApplause = 0;
+  bool greenShown = false;
+  bool nearPinApplause = false;
   float puttStrength = 0;
   float puttLength = 0;
   float puttCount = 0;

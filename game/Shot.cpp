@@ -18,7 +18,7 @@ float draw(Game& game) { return game.core.random->next(); }
 
 void swing(Game& game) {
   game.round.meterStop = 0;
-  game.round.applausePending = 1;
+  game.round.applausePending = true;
   game.round.meterStop = runSwingMeter(game.core);
 }
 
@@ -36,7 +36,7 @@ ShotEnd besideTheGreen(Game& game) {
     round.lie = Terrain::BigLake;
   } else {
     round.lie = Terrain::SandTrap;
-    round.greensideSand = 1;
+    round.greensideSand = true;
   }
   showShotReport(game);
   return ShotEnd::Reported;
@@ -172,7 +172,7 @@ ShotKind dispatchShot(Game& game, ClubChoice& club) {
   if (round.lie == Terrain::DeepRough || round.lie == Terrain::Trees) {
     return ShotKind::TreeCheck;
   }
-  if (club.clubValue == 1 && round.holeStrokes > 0 && round.penaltyTaken == 0) {
+  if (club.clubValue == 1 && round.holeStrokes > 0 && !round.penaltyTaken) {
     return ShotKind::DriverRule;
   }
   return ShotKind::FullShot;

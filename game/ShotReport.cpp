@@ -15,7 +15,7 @@ namespace {
 void writeReportLines(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
-  if (round.lie == Terrain::Trees && round.recallActive == 0) {
+  if (round.lie == Terrain::Trees && !round.recallActive) {
     game.core.samples.playSample("woods");
   }
   screen.moveCursor(2, 1);
@@ -41,10 +41,10 @@ void reportShot(Game& game, bool countStroke) {
     return;
   }
   screen.spaces(40, OutputPath::Screen);
-  round.recallF2 = 2;
+  round.recallF2 = RecallF2::ShotReport;
   writeReportLines(game);
-  if (round.lie == Terrain::Fairway && round.applausePending == 1) {
-    round.applausePending = 0;
+  if (round.lie == Terrain::Fairway && round.applausePending) {
+    round.applausePending = false;
     if (isGreatSwing(round.meterStop)) {
       pauseFor(game.core, 4.2f);
       game.core.samples.playSample("clap");
@@ -58,7 +58,7 @@ void reportShot(Game& game, bool countStroke) {
 void showShotReport(Game& game) { reportShot(game, true); }
 
 void recallShotReport(Game& game) {
-  game.round.recallActive = 1;
+  game.round.recallActive = true;
   writeReportLines(game);
 }
 
@@ -68,12 +68,12 @@ void takePenalty(Game& game) {
   game.core.samples.playSample(round.lie == Terrain::BigLake ? "splash"
                                                              : "woods");
   game.core.samples.playSample("pen");
-  round.applausePending = 0;
+  round.applausePending = false;
   screen.streamLine(" Shot Went Into " + game.terrainNames[round.lie]);
   round.holeStrokes += 1;
   screen.streamLine(" Penalty Stroke Accessed. ");
   screen.writeLine("Hit From Same Location");
-  round.penaltyTaken = 1;
+  round.penaltyTaken = true;
 
   // Back to where the shot was played from, counted as fairway.
   round.lie = Terrain::Fairway;

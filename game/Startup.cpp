@@ -15,23 +15,20 @@ inline constexpr const char* infoPageName = "kavrin.txt";
 // Rows 5 to 25: the 21st line, with its line end, scrolls the screen up.
 inline constexpr int infoPageLines = 21;
 
-bool isReplayKey(const KeyPress& key) {
-  return key.keyCode >= 59 && key.keyCode <= 63;  // F1 to F5
-}
-
 }  // namespace
 
 void loadPlayerCommand(Game& game) {
-  if (auto command = readPlayerCommand(game.core.platform)) {
-    game.core.samples.playerCommand = *command;
-    return;
-  }
-  choosePlayer(game.core, PlayerChoiceRules{
-                              .keyWait = [&game] { return game.waitKey(); },
-                              .acceptUpperCaseYes = false,
-                          });
-  showInfoPage(game);
-  game.core.screen.clearScreen();
+  loadOrChoosePlayer(game.core,
+                     PlayerChoiceRules{
+                         .keyWait = [&game] { return game.waitKey(); },
+                         .acceptUpperCaseYes = false,
+                         .onChoiceBegun = nullptr,
+                         .afterChoice =
+                             [&game] {
+                               showInfoPage(game);
+                               game.core.screen.clearScreen();
+                             },
+                     });
 }
 
 void showInfoPage(Game& game) {

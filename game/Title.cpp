@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "core/Fanfare.h"
+#include "core/Keys.h"
 
 namespace golf::kavrin {
 
@@ -29,7 +30,7 @@ void showTitle(Game& game) {
 
   screen.moveCursor(10, 22);
   screen.streamText(" Would You Like Instructions? <Y/N>");
-  WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
+  const WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (key.keyLower == "n") return;
@@ -72,7 +73,8 @@ void showInstructions(Game& game) {
     screen.moveCursor(25, 26);
     screen.streamText(" Strike Any Key To Continue");
     const KeyPress key = game.waitKey();
-    if (key.keyCode != 59 && key.keyCode != 60) return;  // F1, F2: again
+    // F1 and F2 show the page again.
+    if (key.keyCode != keys::scanF1 && key.keyCode != keys::scanF2) return;
   }
 }
 

@@ -10,10 +10,21 @@
 
 namespace golf::tolvek {
 
+struct Practice;
+// The rows of the key wait: the recall key by what is on the screen, and
+// Esc with the leave question.
+void installPracticeHotKeys(Practice& practice);
+
 struct Practice {
-  explicit Practice(Platform& platform) : core(platform) {}
+  explicit Practice(Platform& platform)
+      : core(platform), keyWait(core, oneRecallKeyWait) {
+    installPracticeHotKeys(*this);
+  }
+  Practice(const Practice&) = delete;
+  Practice& operator=(const Practice&) = delete;
 
   Core core;
+  KeyWait keyWait;
   PracticeState state;
 };
 
@@ -47,7 +58,10 @@ bool showSankMessage(Practice& practice);
 // Row 7: the last putt's length again.
 void writeLastPuttReport(Practice& practice);
 
-KeyPress practiceKeyWait(Practice& practice);
+// The program's key wait, used wherever kavrin uses its own.
+inline KeyPress practiceKeyWait(Practice& practice) {
+  return practice.keyWait.waitKey();
+}
 // The Esc question. Returns the answer key only while the sound-player
 // choice is on the screen; otherwise it leaves through a transfer.
 KeyPress askLeavePractice(Practice& practice);

@@ -5,11 +5,11 @@
 namespace golf::tolvek {
 
 // What the recall key and the leave question bring back.
-enum PracticeContext : int {
-  contextPuttingScreen = 0,
-  contextSankMessage = 1,
-  contextPuttReport = 2,
-  contextPlayerChoice = 3,
+enum class PracticeContext {
+  PuttingScreen,  // the putting screen, before the ball's first putt
+  SankMessage,
+  PuttReport,    // the last putt's report and the putting screen
+  PlayerChoice,  // the sound-player choice, until the first putt report
 };
 
 struct PracticeState {
@@ -27,8 +27,8 @@ struct PracticeState {
   float puttStrength = 0;
   float puttLength = 0;
 
-  int greenShown = 0;
-  int practiceContext = contextPuttingScreen;
+  bool greenShown = false;
+  PracticeContext practiceContext = PracticeContext::PuttingScreen;
 };
 
 }  // namespace golf::tolvek

@@ -49,18 +49,18 @@ void writeLastPuttReport(Practice& practice) {
 
 void showPuttingScreen(Practice& practice) {
   PracticeState& state = practice.state;
-  state.greenShown = 1;
+  state.greenShown = true;
   while (true) {
     try {
       writePuttingTexts(practice);
-      if (state.practiceContext == contextSankMessage) {
-        state.practiceContext = contextPuttingScreen;
+      if (state.practiceContext == PracticeContext::SankMessage) {
+        state.practiceContext = PracticeContext::PuttingScreen;
       }
       practiceKeyWait(practice);
       if (strikePutt(practice)) return;
       writeLastPuttReport(practice);
-      state.practiceContext = contextPuttReport;
-      state.greenShown = 1;
+      state.practiceContext = PracticeContext::PuttReport;
+      state.greenShown = true;
     } catch (const BackToPuttingScreen&) {
     }
   }

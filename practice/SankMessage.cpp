@@ -5,7 +5,7 @@ namespace golf::tolvek {
 bool showSankMessage(Practice& practice) {
   Core& core = practice.core;
   PracticeState& state = practice.state;
-  state.greenShown = 0;
+  state.greenShown = false;
   core.samples.playSample("sinkputt");
   eraseRows(practice.core.screen, 2, 10);
   core.samples.playSample("woohoo");
@@ -18,7 +18,7 @@ bool showSankMessage(Practice& practice) {
       if (state.strokes > 1) core.screen.streamLine("s");
       core.screen.moveCursor(7, 1);
       core.screen.streamLine(" Press e to exit or any other key to continue");
-      state.practiceContext = contextSankMessage;
+      state.practiceContext = PracticeContext::SankMessage;
       const WaitingFor answers(core.keyboard, anyKeyOr({"e"}));
       const KeyPress key = practiceKeyWait(practice);
       if (key.keyText != "e") return true;

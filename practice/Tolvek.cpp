@@ -9,30 +9,24 @@ namespace {
 
 // kavrin.cfg, or the choice by ear when it cannot be read.
 void loadPlayerCommand(Practice& practice) {
-  Core& core = practice.core;
-  removeStaleTemporaries(core.platform);
-  if (auto command = readPlayerCommand(core.platform)) {
-    core.samples.playerCommand = *command;
-    return;
-  }
-  practice.state.practiceContext = contextPlayerChoice;
-  choosePlayer(core,
-               PlayerChoiceRules{
-                   .keyWait = [&practice] { return practiceKeyWait(practice); },
-                   .acceptUpperCaseYes = false,
-               });
-  eraseRows(practice.core.screen, 2, 24);
+  removeStaleTemporaries(practice.core.platform);
+  loadOrChoosePlayer(
+      practice.core,
+      PlayerChoiceRules{
+          .keyWait = [&practice] { return practiceKeyWait(practice); },
+          .acceptUpperCaseYes = false,
+          .onChoiceBegun =
+              [&practice] {
+                practice.state.practiceContext = PracticeContext::PlayerChoice;
+              },
+          .afterChoice = nullptr,
+      });
 }
 
 }  // namespace
 
 void startPractice(Practice& practice) {
-  Core& core = practice.core;
-  setUpScreen(core);
-  core.tones.resetMusicState();
-  core.screen.moveCursor(1, 20);
-  core.screen.streamLine(" tolvek");
-  pauseFor(core, 3.0f);
+  showSmallProgramTitle(practice.core, 20, " tolvek", 3.0f);
   loadPlayerCommand(practice);
   practiceFanfare(practice);
 }

@@ -10,29 +10,24 @@ namespace {
 // kavrin.cfg, or the choice by ear when it cannot be read. The range takes
 // an upper-case Y as a yes too.
 void loadPlayerCommand(Range& range) {
-  Core& core = range.core;
-  removeStaleTemporaries(core.platform);
-  if (auto command = readPlayerCommand(core.platform)) {
-    core.samples.playerCommand = *command;
-    return;
-  }
-  range.state.rangeContext = contextPlayerChoice;
-  choosePlayer(core, PlayerChoiceRules{
+  removeStaleTemporaries(range.core.platform);
+  loadOrChoosePlayer(range.core,
+                     PlayerChoiceRules{
                          .keyWait = [&range] { return rangeWaitKey(range); },
                          .acceptUpperCaseYes = true,
+                         .onChoiceBegun =
+                             [&range] {
+                               range.state.rangeContext =
+                                   RangeContext::PlayerChoice;
+                             },
+                         .afterChoice = nullptr,
                      });
-  eraseRows(range.core.screen, 2, 24);
 }
 
 }  // namespace
 
 void startRange(Range& range) {
-  Core& core = range.core;
-  setUpScreen(core);
-  core.tones.resetMusicState();
-  core.screen.moveCursor(1, 23);
-  core.screen.streamLine(" murzel");
-  pauseFor(core, 2.0f);
+  showSmallProgramTitle(range.core, 23, " murzel", 2.0f);
   loadPlayerCommand(range);
   playGreetingSounds(range);
 }

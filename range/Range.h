@@ -9,10 +9,21 @@
 
 namespace golf::murzel {
 
+struct Range;
+// The rows of the key wait: the recall key by the step on the screen, and
+// Esc with the exit question.
+void installRangeHotKeys(Range& range);
+
 struct Range {
-  explicit Range(Platform& platform) : core(platform) {}
+  explicit Range(Platform& platform)
+      : core(platform), keyWait(core, oneRecallKeyWait) {
+    installRangeHotKeys(*this);
+  }
+  Range(const Range&) = delete;
+  Range& operator=(const Range&) = delete;
 
   Core core;
+  KeyWait keyWait;
   RangeState state;
 };
 
@@ -37,7 +48,8 @@ void startRange(Range& range);
 // exit prompt. Returns for the next shot.
 void playRangeShot(Range& range);
 
-KeyPress rangeWaitKey(Range& range);
+// The program's key wait, used by every prompt of the program.
+inline KeyPress rangeWaitKey(Range& range) { return range.keyWait.waitKey(); }
 // The recall key while a club is chosen: the bag panel and the prompt's
 // last two lines again, through the console stream.
 void redrawRangeClubBag(Range& range);

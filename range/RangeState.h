@@ -7,15 +7,15 @@
 namespace golf::murzel {
 
 // What the recall key and the exit question bring back.
-enum RangeContext : int {
-  contextNone = 0,
-  contextChoosingClub = 1,
-  contextShotReported = 2,
-  contextPlayerChoice = 3,
+enum class RangeContext {
+  None,  // the start, before kavrin.cfg is read
+  ChoosingClub,
+  ShotReported,
+  PlayerChoice,
 };
 
 struct RangeState {
-  int rangeContext = contextNone;
+  RangeContext rangeContext = RangeContext::None;
   ClubChoice club;
   float meterStop = 0;
   float swingPower = 0;

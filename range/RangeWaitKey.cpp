@@ -1,40 +1,54 @@
-#include "core/Keyboard.h"
+#include "core/Keys.h"
 #include "range/Range.h"
 
 namespace golf::murzel {
 
 namespace {
 
-void dropEveryPendingKey(Core& core) {
-  while (core.keyboard.readPending()) {
+bool isRecallKey(const KeyPress& key) { return key.keyCode == keys::scanF1; }
+
+// Where a "no" at the exit question goes back to. The sound-player choice
+// asks again.
+void goBackToStep(Range& range) {
+  switch (range.state.rangeContext) {
+    case RangeContext::ChoosingClub:
+      throw RestartClubDialogue{};
+    case RangeContext::ShotReported:
+      throw ShowShotLineAgain{};
+    default:
+      return;
   }
 }
 
 }  // namespace
 
-KeyPress rangeWaitKey(Range& range) {
-  Core& core = range.core;
-  while (true) {
-    dropEveryPendingKey(core);
-    KeyPress key = describeKey(core.keyboard.readKey());
-    if (key.keyCode == 60) key.keyCode = 59;
-    if (key.keyCode == 59) {
-      if (range.state.rangeContext == contextChoosingClub) {
-        redrawRangeClubBag(range);
-        throw RestartClubDialogue{};
-      }
-      if (range.state.rangeContext == contextShotReported) {
-        throw ShowShotLineAgain{};
-      }
-    }
-    if (key.keyCode == 27) {
-      // Only a "no" during the sound-player choice comes back: the choice
-      // asks again.
-      askExitRange(range);
-      continue;
-    }
-    return key;
-  }
+void installRangeHotKeys(Range& range) {
+  HotKeyTable& table = range.keyWait.hotKeys();
+  table.clear();
+  RangeState& state = range.state;
+  // F1 or F2 (or ";" and "<", which share their codes) while a club is
+  // chosen: the bag and the prompt again, the first key forgotten.
+  table.add({[&state](const KeyPress& key) {
+               return isRecallKey(key) &&
+                      state.rangeContext == RangeContext::ChoosingClub;
+             },
+             [&range](KeyPress&) -> HotKeyResult {
+               redrawRangeClubBag(range);
+               throw RestartClubDialogue{};
+             }});
+  // The same after a shot: the shot line and the exit prompt again.
+  table.add({[&state](const KeyPress& key) {
+               return isRecallKey(key) &&
+                      state.rangeContext == RangeContext::ShotReported;
+             },
+             [](KeyPress&) -> HotKeyResult { throw ShowShotLineAgain{}; }});
+  // Esc: the exit question. It comes back only during the sound-player
+  // choice, whose wait then starts over.
+  table.add({[](const KeyPress& key) { return key.keyCode == keys::codeEsc; },
+             [&range](KeyPress&) {
+               askExitRange(range);
+               return HotKeyResult::WaitAgain;
+             }});
 }
 
 void askExitRange(Range& range) {
@@ -44,9 +58,9 @@ void askExitRange(Range& range) {
   core.screen.streamText("Do you want to exit the program Y or N");
   // Any key but y goes back to the range.
   const WaitingFor answers(core.keyboard, anyKeyOr({"y", "n"}));
-  const KeyPress answer = describeKey(core.keyboard.readKey());
+  const KeyPress answer = range.keyWait.describe(core.keyboard.readKey());
   if (answer.keyLower == "y") {
-    if (range.state.rangeContext != contextPlayerChoice) {
+    if (range.state.rangeContext != RangeContext::PlayerChoice) {
       playGreetingSounds(range);
     }
     core.screen.clearScreen();
@@ -54,12 +68,7 @@ void askExitRange(Range& range) {
   }
   core.screen.moveCursor(25, 1);
   core.screen.spaces(70, OutputPath::Screen);
-  if (range.state.rangeContext == contextChoosingClub) {
-    throw RestartClubDialogue{};
-  }
-  if (range.state.rangeContext == contextShotReported) {
-    throw ShowShotLineAgain{};
-  }
+  goBackToStep(range);
 }
 
 }  // namespace golf::murzel

@@ -52,7 +52,7 @@ void reportRangeShot(Range& range) {
       core.screen.streamLine("yards");
       core.screen.moveCursor(5, 1);
       core.screen.streamLine(" Press e to exit or any other key to continue");
-      range.state.rangeContext = contextShotReported;
+      range.state.rangeContext = RangeContext::ShotReported;
       const WaitingFor answers(core.keyboard, anyKeyOr({"e"}));
       const KeyPress key = rangeWaitKey(range);
       if (key.keyLower != "e") return;
@@ -74,7 +74,7 @@ void redrawRangeClubBag(Range& range) {
 void playRangeShot(Range& range) {
   Core& core = range.core;
   RangeState& state = range.state;
-  state.rangeContext = contextChoosingClub;
+  state.rangeContext = RangeContext::ChoosingClub;
   core.random->seedFromClock(core.platform);
   eraseRows(range.core.screen, 2, 24);
   writeClubBag(core, "", false, OutputPath::Screen);

@@ -17,21 +17,6 @@ using golf::testing::shellQuoted;
 using golf::testing::sourceDir;
 using namespace std::chrono_literals;
 
-ScratchDir::ScratchDir(const std::string& name) {
-  std::string pattern =
-      (fs::temp_directory_path() / ("golf-" + name + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary directory");
-  }
-  // The programs see the directory by its real name.
-  path_ = fs::canonical(pattern);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

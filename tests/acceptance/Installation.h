@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/ScratchDir.h"
 #include "support/Tmux.h"
 
 namespace golf::acceptance {
@@ -20,19 +21,7 @@ namespace golf::acceptance {
 namespace fs = std::filesystem;
 using golf::testing::Tmux;
 
-// A directory of its own under the temporary directory, removed with all
-// it holds when the test ends.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& name);
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using golf::testing::ScratchDir;
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& bytes);

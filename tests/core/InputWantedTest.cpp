@@ -82,8 +82,8 @@ TEST_F(InputWantedTest, EachPromptOfTheCoreSaysWhatItTakes) {
   const InputWanted trial{InputKind::AnyKey, {"y", "n"}};
   const ClubDialogueRules clubRules{
       .waitKey = [this] { return wait.waitKey(); }};
-  const PlayerChoiceRules choiceRules{
-      .keyWait = [this] { return wait.waitKey(); }};
+  PlayerChoiceRules choiceRules;
+  choiceRules.keyWait = [this] { return wait.waitKey(); };
   struct Case {
     const char* prompt;
     std::vector<std::string> keys;

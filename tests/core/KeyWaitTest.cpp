@@ -60,6 +60,57 @@ TEST_F(KeyWaitTest, FlushDropsTwentyTwoTypedAheadKeys) {
   EXPECT_EQ(wait.waitKey().keyText, "k");
 }
 
+TEST_F(KeyWaitTest, EachTypeAheadRuleDropsWhatItSays) {
+  struct Case {
+    TypeAhead rule;
+    int typedAhead;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {TypeAhead::DropUpTo22, 23, "w"},  // the 23rd key answers
+      {TypeAhead::DropUpTo22, 22, "next"},
+      {TypeAhead::DropEveryKey, 23, "next"},
+      {TypeAhead::DropEveryKey, 60, "next"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typedAhead);
+    FakePlatform platform;
+    Core other{platform};
+    KeyWait ruled{other,
+                  KeyWaitRules{.typeAhead = c.rule, .f2CountsAsF1 = false}};
+    for (int i = 0; i < c.typedAhead; ++i) {
+      platform.keyAt(0.1, std::string(1, static_cast<char>('a' + i % 26)));
+    }
+    pauseFor(other, 0.5f);
+    platform.type("next");
+    EXPECT_EQ(ruled.waitKey().keyText, c.answer);
+  }
+}
+
+TEST_F(KeyWaitTest, FoldingGivesF2AndTheLessThanSignF1sCode) {
+  struct Case {
+    std::string key;
+    bool folded;
+    int code;
+  };
+  const Case cases[] = {
+      {keys::F2, true, keys::scanF1},  {"<", true, keys::scanF1},
+      {keys::F1, true, keys::scanF1},  {";", true, keys::scanF1},
+      {keys::F3, true, keys::scanF3},  {"=", true, 61},
+      {keys::F2, false, keys::scanF2}, {"<", false, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + (c.folded ? " folded" : " as it is"));
+    KeyWait ruled{core, KeyWaitRules{.typeAhead = TypeAhead::DropEveryKey,
+                                     .f2CountsAsF1 = c.folded}};
+    fake.type(c.key);
+    const KeyPress key = ruled.waitKey();
+    EXPECT_EQ(key.keyCode, c.code);
+    EXPECT_EQ(key.keyText, c.key);  // the text stays what was typed
+    EXPECT_EQ(ruled.describe(c.key).keyCode, c.code);
+  }
+}
+
 TEST_F(KeyWaitTest, HotKeysActInOrderAndTheFirstThatAppliesWins) {
   std::vector<std::string> acted;
   wait.hotKeys().add({[](const KeyPress& k) { return k.keyText == keys::F1; },

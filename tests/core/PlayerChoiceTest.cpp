@@ -110,7 +110,8 @@ TEST(PlayerCommandFile, TheLongestCommandFitsEverySampleLine) {
 class ChoosePlayer : public CoreTest {
  protected:
   KeyWait wait{core};
-  PlayerChoiceRules rules{[this] { return wait.waitKey(); }, false};
+  PlayerChoiceRules rules{[this] { return wait.waitKey(); }, false, nullptr,
+                          nullptr};
 
   void expectMenu() {
     EXPECT_EQ(fake.textAt(8, 1, 60),
@@ -200,6 +201,82 @@ TEST_F(ChoosePlayer, AFailedWriteStopsTheProgram) {
   fake.typeKeys({"2", "y"});
   EXPECT_THROW(choosePlayer(core, rules), FatalError);
   EXPECT_EQ(fake.files.count("kavrin.cfg"), 0u);
+}
+
+// Row 1 (a title) and row 25 stand before the start-up looks for the
+// player; what the screen keeps of them afterwards, and what the hooks saw.
+class LoadOrChoosePlayer : public ChoosePlayer {
+ protected:
+  LoadOrChoosePlayer() {
+    for (int row : {1, 14, 24, 25}) {
+      screen.moveCursor(row, 1);
+      screen.writeText("row " + std::to_string(row));
+    }
+    rules.onChoiceBegun = [this] {
+      events.push_back(fake.files.count("kavrin.cfg") ? "begun, file there"
+                                                      : "begun");
+    };
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(LoadOrChoosePlayer, AReadableFileIsTheCommandAndNothingIsShown) {
+  fake.files["kavrin.cfg"] = "  nusound /v:10\r\n";
+  fake.type("2");  // left for the next prompt: nothing asks
+  loadOrChoosePlayer(core, rules);
+  EXPECT_EQ(core.samples.playerCommand, "nusound /v:10");
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(fake.samplesPlayed().empty());
+  EXPECT_EQ(fake.trimmedRow(14), "row 14");
+  EXPECT_EQ(wait.waitKey().keyText, "2");
+}
+
+TEST_F(LoadOrChoosePlayer, WithoutAFileTheChoiceThenRowsTwoToTwentyFourErased) {
+  for (const char* file : {"(missing)", "", "(unreadable)"}) {
+    SCOPED_TRACE(file);
+    FakePlatform platform;
+    Core other{platform};
+    KeyWait otherWait{other};
+    PlayerChoiceRules otherRules{[&] { return otherWait.waitKey(); }, false,
+                                 nullptr, nullptr};
+    bool begunBeforeAnyKey = false;
+    otherRules.onChoiceBegun = [&] {
+      begunBeforeAnyKey =
+          platform.samplesPlayed().empty() && platform.trimmedRow(8).empty();
+    };
+    if (std::string(file) == "") platform.files["kavrin.cfg"] = "";
+    if (std::string(file) == "(unreadable)") {
+      platform.files["kavrin.cfg"] = "plany\r\n";
+      platform.unreadableFiles["kavrin.cfg"] = "Permission denied";
+    }
+    for (int row : {1, 14, 25}) {
+      other.screen.moveCursor(row, 1);
+      other.screen.writeText("row " + std::to_string(row));
+    }
+    platform.typeKeys({"1", "y"});
+    loadOrChoosePlayer(other, otherRules);
+    EXPECT_TRUE(begunBeforeAnyKey);
+    EXPECT_EQ(other.samples.playerCommand, "wplay /q");
+    EXPECT_EQ(platform.files.at("kavrin.cfg"), "wplay /q\r\n");
+    EXPECT_EQ(platform.trimmedRow(1), "row 1");
+    for (int row = 2; row <= 24; ++row) {
+      EXPECT_EQ(platform.trimmedRow(row), "") << "row " << row;
+    }
+    EXPECT_EQ(platform.trimmedRow(25), "row 25");
+  }
+}
+
+TEST_F(LoadOrChoosePlayer, AProgramsOwnEndingTakesThePlaceOfTheErasing) {
+  rules.afterChoice = [this] {
+    events.push_back("after, menu on row " +
+                     std::string(fake.trimmedRow(8).empty() ? "-" : "8"));
+  };
+  fake.typeKeys({"2", "y"});
+  loadOrChoosePlayer(core, rules);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begun", "after, menu on row 8"}));
+  EXPECT_EQ(fake.trimmedRow(14), "row 14");
+  EXPECT_EQ(core.samples.playerCommand, "plany");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/Game.h"
 #include "game/Kavrin.h"
 #include "platform/fake/FakePlatform.h"
+#include "practice/WipingPlatform.h"
 #include "support/ScriptedRandom.h"
 
 namespace golf::kavrin::testing {
@@ -104,7 +105,8 @@ class GameHarness : public ::testing::Test {
   }
   std::string trimmedRow(int r) const { return fake.trimmedRow(r); }
 
-  FakePlatform fake;
+  // Rows can be wiped as a key is read, to see a view written again.
+  golf::testing::WipingPlatform fake;
   Game game{fake};
   ScriptedRandom* random = nullptr;
 

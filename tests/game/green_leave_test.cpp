@@ -129,7 +129,7 @@ TEST_F(LeaveTest, EscWritesTheMenuOnRowTwentyFiveAndWaitsForItsAnswer) {
   const std::string menu =
       " Press y to exit game s to shell to dos or r to return to game";
   EXPECT_EQ(text(25, 1, static_cast<int>(menu.size())), menu);
-  EXPECT_EQ(game.round.menuShown, 1);
+  EXPECT_TRUE(game.round.menuShown);
 }
 
 TEST_F(LeaveTest, EscAndYAtAKeyWaitSaysFarewell) {
@@ -164,7 +164,7 @@ TEST_F(LeaveTest, TheShellRunsInteractivelyAndTheGameGoesBackToItsDirectory) {
                 {333, counts}, {444, counts}, {555, counts}, {666, counts}}));
   EXPECT_EQ(text(1, 1, 20), " O K shelling to dos");
   EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
-  EXPECT_EQ(game.round.menuShown, 1);
+  EXPECT_TRUE(game.round.menuShown);
 }
 
 TEST_F(LeaveTest,

@@ -64,7 +64,9 @@ struct StandingCase {
   float total;
   const char* line16;  // from column 10
   const char* line18;  // from column 10, up to column 34
-  bool newRecord;
+  // The score the file then holds for course 1 (the total as number
+  // text), or nothing when the record stands.
+  const char* newScore;
 };
 std::string nameOf(const StandingCase& c) {
   return "record" + c.score + "_total" +
@@ -81,16 +83,17 @@ TEST_P(RecordStandingTest, ShowsTheRecordAndWhetherItStands) {
   const std::string before =
       record(c.score, "Ann", "01-02-2020") + defaults + defaults;
   fake.files[recordFileName] = before;
-  if (c.newRecord) typeEntry("Bo");
+  const bool newRecord = *c.newScore != '\0';
+  if (newRecord) typeEntry("Bo");
   checkWith(c.total);
   EXPECT_EQ(from(16, 10), c.line16);
   EXPECT_EQ(text(18, 10, 25),
             c.line18 + std::string(25 - std::strlen(c.line18), ' '));
   EXPECT_EQ(from(18, 35), " By Ann on 01-02-2020");
-  EXPECT_EQ(asksForName(), c.newRecord);
-  if (c.newRecord) {
-    EXPECT_EQ(sav(), record(numberText(c.total), "Bo", "12-23-2026") +
-                         defaults + defaults);
+  EXPECT_EQ(asksForName(), newRecord);
+  if (newRecord) {
+    EXPECT_EQ(sav(),
+              record(c.newScore, "Bo", "12-23-2026") + defaults + defaults);
   } else {
     EXPECT_EQ(sav(), before);
     EXPECT_TRUE(fake.samplesPlayed().empty());
@@ -101,25 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RecordStandingTest,
     ::testing::Values(
         StandingCase{" 75", 80, " The record for this course is  75 strokes or",
-                     " 3  over par", false},
+                     " 3  over par", ""},
         StandingCase{" 75", 75,
                      " The record for this course was  75 strokes or",
-                     " 3  over par", true},
+                     " 3  over par", " 75"},
         StandingCase{" 75", 74,
                      " The record for this course was  75 strokes or",
-                     " 3  over par", true},
+                     " 3  over par", " 74"},
         StandingCase{" 70", 80, " The record for this course is  70 strokes or",
-                     " 2  under par", false},
+                     " 2  under par", ""},
         StandingCase{" 72", 80, " The record for this course is  72 strokes or",
-                     " par", false},
+                     " par", ""},
         // A record below zero reads " was" but is never beaten.
         StandingCase{"-5", 80, " The record for this course was -5 strokes or",
-                     " 77  under par", false}),
+                     " 77  under par", ""}),
     ::golf::testing::ByNameOf());
 
 TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
   installHotKeys(game);
-  game.round.recallF1 = 4;
+  game.round.recallF1 = RecallF1::PlayAgainQuestion;
   const std::string name =
       "Maximilian Alexander Bartholomew Fitzgerald-Worthington IIII";
   ASSERT_EQ(name.size(), 60u);
@@ -294,7 +297,7 @@ TEST_F(RecordTest, EscAndTheShellAtThePlayAgainQuestionLeaveItWaiting) {
   checkWith(70);  // the question waits again
   EXPECT_EQ(text(10, 1, 20), std::string(20, '$'));
   EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
-  EXPECT_EQ(game.round.menuShown, 1);
+  EXPECT_TRUE(game.round.menuShown);
 }
 
 }  // namespace

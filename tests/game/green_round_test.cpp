@@ -90,6 +90,7 @@ TEST_F(RoundTest, YesToPlayAgainStartsOverAtTheTitleWithEverythingAtZero) {
   playRound({5});
   typeEntry("Al");
   type("y");
+  type(keys::F1);  // an ordinary key now: no score card comes back
   useDraws();
   EXPECT_FALSE(run());  // at the title's instructions question
   const RoundState& round = game.round;
@@ -98,7 +99,7 @@ TEST_F(RoundTest, YesToPlayAgainStartsOverAtTheTitleWithEverythingAtZero) {
   EXPECT_EQ(round.totalPar, 0);
   EXPECT_EQ(round.holeStrokes, 0);
   EXPECT_EQ(round.puttCount, 0);
-  EXPECT_EQ(round.recallF1, 0);
+  EXPECT_EQ(text(1, 26, 26).find("Your Score"), std::string::npos);
   EXPECT_EQ(round.tally.pars + round.tally.bogeys + round.tally.birdies +
                 round.tally.doubleBogeys + round.tally.awfulHoles,
             0);

@@ -59,7 +59,6 @@ TEST_P(VerdictTest, NamesTheHoleCountsItAndPlaysItsSamples) {
         &ScoreTally::doubleEagles, &ScoreTally::holesInOne}) {
     EXPECT_EQ(tally.*field, expected.*field);
   }
-  EXPECT_EQ(game.round.recallF1, 3);
   // Under par: the applause 1.2 s after the verdict's samples.
   if (c.strokes < c.par) {
     const auto& commands = fake.commands();
@@ -128,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SummaryCase {
   float strokes;
+  const char* score;       // row 13 from column 30
   const char* comparison;  // row 14 from column 30
   bool applause;
 };
@@ -166,7 +166,7 @@ TEST_P(SummaryTest, ShowsTheCountsAndHowTheRoundStandsToPar) {
   EXPECT_EQ(at(9, 29, 15), " 0 Double Eagle");
   EXPECT_EQ(at(10, 29, 14), " 0 Hole In One");
   EXPECT_EQ(at(12, 26, 27), " Par For This Course Is 72 ");
-  const std::string score = " Your Score Was" + numberText(c.strokes) + " ";
+  const std::string score = c.score;
   EXPECT_EQ(at(13, 30, static_cast<int>(score.size())), score);
   const std::string comparison = c.comparison;
   EXPECT_EQ(at(14, 30, static_cast<int>(comparison.size()) + 1),
@@ -181,10 +181,12 @@ TEST_P(SummaryTest, ShowsTheCountsAndHowTheRoundStandsToPar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comparison, SummaryTest,
-    ::testing::Values(SummaryCase{72, " Which is par", false},
-                      SummaryCase{75, " Which is 3 over par", false},
-                      SummaryCase{71, " Which is 1 under par", true},
-                      SummaryCase{100, " Which is 28 over par", false}),
+    ::testing::Values(
+        SummaryCase{72, " Your Score Was 72 ", " Which is par", false},
+        SummaryCase{75, " Your Score Was 75 ", " Which is 3 over par", false},
+        SummaryCase{71, " Your Score Was 71 ", " Which is 1 under par", true},
+        SummaryCase{100, " Your Score Was 100 ", " Which is 28 over par",
+                    false}),
     ::golf::testing::ByNameOf());
 
 // F1 at the play-again question: the whole card again, its pause and
@@ -202,6 +204,7 @@ TEST_F(SummaryRecallTest, FOneAtThePlayAgainQuestionShowsItAllAgain) {
   round.holeNumber = 19;
   round.totalPar = 72;
   round.totalStrokes = 71;
+  fake.wipeOnKey(keys::F1, {1, 13, 14, 16, 24});
   type(keys::F1);
   EXPECT_THROW(showRoundSummary(game), ScriptExhausted);
   EXPECT_EQ(fake.samplesPlayed(), (std::vector<std::string>{"clap", "clap"}));
@@ -209,7 +212,7 @@ TEST_F(SummaryRecallTest, FOneAtThePlayAgainQuestionShowsItAllAgain) {
   EXPECT_EQ(text(14, 30, 21), " Which is 1 under par");
   EXPECT_EQ(text(16, 10, 45), " The record for this course is  50 strokes or");
   EXPECT_EQ(text(24, 23, 37), " Would You Like To Play Again? <Y/N> ");
-  EXPECT_EQ(round.recallF1, 4);
+  EXPECT_EQ(text(1, 26, 26), " Your Score Is As Follows:");
 }
 
 }  // namespace

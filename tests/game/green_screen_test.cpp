@@ -46,12 +46,14 @@ TEST_F(GreenScreenTest, AWedgeApproachAtEightyPercentShowsTheApproachLine) {
   wedge.club = pitchingWedge();
   wedge.note = 65;  // power 80
   driveToGreen(1, 12, wedge);
+  // F2 at the ready prompt writes the screen again, its approach line too.
+  fake.wipeOnKey(keys::F2, {1});
+  type(keys::F2);
   useDraws();
   EXPECT_FALSE(run());
-  EXPECT_EQ(text(1, 1, 28), " shot whent  80  yards      ");
+  expectTextAt(1, 1, " shot whent  80  yards");
   EXPECT_EQ(text(1, 29, 41), " You're On The Green 12 feet From The Pin");
-  EXPECT_EQ(game.round.recallF2, 4);
-  EXPECT_EQ(game.round.pitchingWedgeShot, 0);
+  EXPECT_FALSE(game.round.pitchingWedgeShot);
 }
 
 TEST_F(GreenScreenTest, NoApproachLineAfterAnotherClub) {
@@ -62,7 +64,19 @@ TEST_F(GreenScreenTest, NoApproachLineAfterAnotherClub) {
   useDraws();
   EXPECT_FALSE(run());
   EXPECT_EQ(text(1, 1, 28), std::string(28, ' '));
-  EXPECT_EQ(game.round.recallF2, 3);
+}
+
+TEST_F(GreenScreenTest, TheRecalledScreenHasNoApproachLineWhenTheFirstHadNone) {
+  startRound();
+  Approach iron;
+  iron.club = everyClub()[4 + 8];  // the 9 iron
+  driveToGreen(1, 12, iron);
+  fake.wipeOnKey(keys::F2, {1});
+  type(keys::F2);
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(1, 1, 28), std::string(28, '#'));  // nothing written there
+  EXPECT_EQ(text(1, 29, 41), " You're On The Green 12 feet From The Pin");
 }
 
 TEST_F(GreenScreenTest, NoApproachLineAfterAWedgeOutOfTheGreensideSand) {
@@ -88,8 +102,8 @@ TEST_F(GreenScreenTest, NoApproachLineAfterAWedgeOutOfTheGreensideSand) {
   EXPECT_EQ(count("sand"), 1);
   EXPECT_EQ(text(1, 1, 28), std::string(28, ' '));
   EXPECT_EQ(text(1, 29, 40), " You're On The Green 8 feet From The Pin");
-  EXPECT_EQ(game.round.greensideSand, 0);
-  EXPECT_EQ(game.round.pitchingWedgeShot, 0);
+  EXPECT_FALSE(game.round.greensideSand);
+  EXPECT_FALSE(game.round.pitchingWedgeShot);
 }
 
 struct ApplauseCase {
@@ -151,7 +165,7 @@ TEST_F(GreenScreenTest, EscAndRAtTheClubChoiceThenTheReadyPromptTakesTwoKeys) {
             " Your Score On Hole 1 Was " + std::to_string(shots + 1) + " ");
   EXPECT_EQ(game.round.holeNumber, 2);
   EXPECT_EQ(game.round.holeStrokes, shots + 1);
-  EXPECT_EQ(game.round.menuShown, 0);
+  EXPECT_FALSE(game.round.menuShown);
   EXPECT_EQ(count("hitputt"), 1);
 }
 
@@ -165,7 +179,7 @@ TEST_F(GreenScreenTest, EscAndRAtTheClubChoiceRestoresTheStatusLine) {
                          std::string(28, ' '));
   EXPECT_EQ(text(14, 1, 40),
             "    Choose Your Club." + std::string(19, ' '));  // r: no club
-  EXPECT_EQ(game.round.menuShown, 1);
+  EXPECT_TRUE(game.round.menuShown);
 }
 
 TEST_F(GreenScreenTest, TheMenuAnswerAtTheReadyPromptDoesNotStartThePutt) {

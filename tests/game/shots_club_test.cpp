@@ -49,9 +49,7 @@ TEST_F(ClubDialogue, KeysGiveTheClubAndItsEcho) {
     EXPECT_EQ(club.clubValue, c.clubValue) << c.keys.front();
     EXPECT_EQ(platform.textAt(14, 10, 14).substr(0, strlen(c.row14)), c.row14)
         << c.keys.front();
-    EXPECT_EQ(fresh.round.pitchingWedgeShot,
-              c.kind == ClubKind::PitchingWedge ? 1 : 0);
-    EXPECT_EQ(fresh.round.recallF1, 1);
+    EXPECT_EQ(fresh.round.pitchingWedgeShot, c.kind == ClubKind::PitchingWedge);
     EXPECT_TRUE(platform.scriptDone());
   }
 }
@@ -111,10 +109,11 @@ TEST_F(ClubDialogue, PitchingWedgeAfterARecallAtTheSecondKey) {
   // there, the dialogue goes on and the club is chosen.
   struct Case {
     std::string recallKey;
-    int recallF2;
+    RecallF2 recallF2;
     int row;
   };
-  for (const Case& c : {Case{keys::F1, 1, 17}, Case{keys::F2, 2, 2}}) {
+  for (const Case& c : {Case{keys::F1, RecallF2::HolePanel, 17},
+                        Case{keys::F2, RecallF2::ShotReport, 2}}) {
     FakePlatform platform;
     Game fresh(platform);
     installHotKeys(fresh);

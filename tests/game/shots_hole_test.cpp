@@ -6,6 +6,7 @@
 #include "GameHarness.h"
 #include "game/HolePanel.h"
 #include "game/HolePicture.h"
+#include "game/HotKeys.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -260,9 +261,8 @@ TEST_F(HolePanelTest, PanelOfHoleOneAndHoleEighteen) {
   EXPECT_EQ(trimmedRow(6), "");
   EXPECT_EQ(trimmedRow(7), "On Your Left Is Deep Rough");
   EXPECT_EQ(trimmedRow(8), "On Your Right Is Trees");
-  EXPECT_EQ(game.round.totalPar, 5);
-  EXPECT_EQ(game.round.recallF2, 1);
-  EXPECT_EQ(game.round.nearPinApplause, 1);
+  EXPECT_EQ(game.round.totalPar, 0);  // the hole's start counts the par
+  EXPECT_TRUE(game.round.nearPinApplause);
 
   game.core.screen.clearScreen();
   atHole(1, 18);
@@ -270,13 +270,30 @@ TEST_F(HolePanelTest, PanelOfHoleOneAndHoleEighteen) {
   EXPECT_EQ(text(2, 1, 28), side + "    You Are At No. 18 Tee " + side);
   EXPECT_EQ(text(3, 1, 28), side + "     Distance 450 Yards   " + side);
   EXPECT_EQ(text(4, 1, 28), side + "         Par 5            " + side);
-  EXPECT_EQ(game.round.totalPar, 10);
 
   game.core.screen.clearScreen();
   atHole(2, 10);
   showHolePanel(game);
   EXPECT_EQ(trimmedRow(7), "On Your Left Is Fairway");
   EXPECT_EQ(trimmedRow(8), "On Your Right Is Out Of Bounds");
+}
+
+TEST_F(HolePanelTest, FTwoShowsThePanelAgainAndCountsNothing) {
+  installHotKeys(game);
+  atHole(1, 1);
+  showHolePanel(game);
+  const float parBefore = game.round.totalPar;
+  game.core.screen.clearScreen();
+  // The panel again without the picture, then the club prompt; the wait
+  // gives F2 to that prompt, which asks again.
+  type(keys::F2);
+  EXPECT_EQ(game.waitKey().keyText, keys::F2);
+  const std::string side = "\xba";
+  EXPECT_EQ(text(3, 1, 28), side + "     Distance 501 Yards   " + side);
+  EXPECT_EQ(trimmedRow(8), "On Your Right Is Trees");
+  EXPECT_EQ(trimmedRow(14), "    Choose Your Club.");
+  EXPECT_EQ(trimmedRow(12), "");  // no picture
+  EXPECT_EQ(game.round.totalPar, parBefore);
 }
 
 }  // namespace

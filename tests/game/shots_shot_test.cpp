@@ -57,12 +57,13 @@ TEST_F(ShotCycle, FirstTeeShowsPicturepanelAndBag) {
 
 TEST_F(ShotCycle, RecallKeysAtTheFirstClubPromptAddNoPar) {
   teeOff();
+  fake.wipeOnKey(keys::F2, {2, 3});  // the panel must be written again
   typeKeys({keys::F2, keys::F2, keys::F1, "5", keys::F2, keys::F1, "3"});
   EXPECT_FALSE(run());
   EXPECT_EQ(game.round.totalPar, 5);
-  EXPECT_EQ(game.round.recallF2, 1);
-  expectTextAt(2, 1, "\xba    You Are At No. 1 Tee  \xba");
-  expectTextAt(3, 1, "\xba     Distance 501 Yards   \xba");
+  expectTextAt(2, 1, "\xba    You Are At No. 1 Tee");
+  expectTextAt(3, 1, "\xba     Distance 501 Yards");
+  expectTextAt(3, 28, "\xba");
   expectTextAt(20, 1, " Bob     This Is Your Bag Of Clubs: ");
   // F2 at the second key refused the 5 and asked again; 3 is the new
   // first key.
@@ -144,6 +145,8 @@ TEST_F(ShotCycle, GreatDriveToTheFairwayIsApplaudedAndTheDriverRuleBites) {
   swingAt(75);
   club("1", "w");
   swingAt(75);
+  fake.wipeOnKey(keys::F2, {3, 4});
+  type(keys::F2);  // the report again
   EXPECT_FALSE(run());
   EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "swing", "clap"}));
   expectReport(" Shot Went 17 Yards.", " It's 207 Yards From The Green",
@@ -153,7 +156,6 @@ TEST_F(ShotCycle, GreatDriveToTheFairwayIsApplaudedAndTheDriverRuleBites) {
   EXPECT_EQ(game.round.holeStrokes, 2);
   EXPECT_EQ(game.round.distanceToHole, 207);
   EXPECT_EQ(game.round.previousDistance, 224);
-  EXPECT_EQ(game.round.recallF2, 2);
 }
 
 TEST_F(ShotCycle, ApplauseOnlyForAGreatSwingThatFindsTheFairway) {
@@ -169,8 +171,8 @@ TEST_F(ShotCycle, ApplauseOnlyForAGreatSwingThatFindsTheFairway) {
   expectReport(" Shot Went 230 Yards.", " It's 22 Yards From The Green",
                " And Is 0 Yards Off Line In Sand Trap");
   EXPECT_EQ(game.round.lie, Terrain::SandTrap);
-  EXPECT_EQ(game.round.greensideSand, 1);
-  EXPECT_EQ(game.round.applausePending, 1);
+  EXPECT_TRUE(game.round.greensideSand);
+  EXPECT_TRUE(game.round.applausePending);
 }
 
 TEST_F(ShotCycle, EveryShotSampleIsNamedWhileItPlaysForThoseWhoCannotHear) {
@@ -224,7 +226,7 @@ TEST_F(ShotCycle, LakeBesideTheGreenCostsTwoStrokesAndReturnsTheBall) {
   EXPECT_FALSE(run());
   EXPECT_EQ(shotSamples(), (Samples{"golf", "fh", "clap", "golf", "splash",
                                     "pen", "golf", "fh", "clap"}));
-  EXPECT_EQ(game.round.penaltyTaken, 1);
+  EXPECT_TRUE(game.round.penaltyTaken);
   // The drive after the penalty is a full shot from the fairway at 224:
   // 267 yards, 43 past the hole.
   EXPECT_EQ(game.round.holeStrokes, 4);
@@ -245,7 +247,7 @@ TEST_F(ShotCycle, PenaltyReportReplacesThePenaltyLines) {
   EXPECT_EQ(game.round.lie, Terrain::Fairway);
   EXPECT_EQ(game.round.distanceToHole, 224);
   EXPECT_EQ(game.round.pinDistance, 224);
-  EXPECT_EQ(game.round.applausePending, 0);
+  EXPECT_FALSE(game.round.applausePending);
   expectReport(" Shot Went 0 Yards.", " It's 224 Yards From The Green",
                " And Is 0 Yards Off Line In Fairway");
   // The penalty lines were longer than the report over them.
@@ -284,14 +286,17 @@ TEST_F(ShotCycle, WithinFifteenYardsTheGreenTakesOver) {
   swingAt(60);
   club("9", "i");
   swingAt(50);
+  // F1 at the ready prompt: the putting screen again, not the club bag.
+  fake.wipeOnKey(keys::F1, {1});
+  type(keys::F1);
   EXPECT_FALSE(run());
   EXPECT_EQ(shotSamples(),
             (Samples{"golf", "fh", "clap", "golf", "sand", "sand"}));
   // floor(0.5 x 21 x 4) = 42 feet; no ball lies more than 40 from the hole.
-  EXPECT_EQ(game.round.greenShown, 1);
+  EXPECT_TRUE(game.round.greenShown);
   EXPECT_EQ(game.round.holeStrokes, 4);
-  EXPECT_EQ(game.round.recallF1, 1);
   expectTextAt(1, 29, " You're On The Green 40 feet From The Pin ");
+  EXPECT_EQ(row(20).find("Bag Of Clubs"), std::string::npos);
 }
 
 TEST_F(ShotCycle, SliceIntoTheTreesThenATreeHit) {
@@ -321,7 +326,7 @@ TEST_F(ShotCycle, SlicedDriveReportsTheTrees) {
   expectReport(" Shot Went 277 Yards.", " It's 231 Yards From The Green",
                " And Is 59 Yards Off Line In Trees");
   EXPECT_EQ(game.round.lie, Terrain::Trees);
-  EXPECT_EQ(game.round.applausePending, 1);  // no fairway, no applause
+  EXPECT_TRUE(game.round.applausePending);  // no fairway, no applause
 }
 
 TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
@@ -340,6 +345,9 @@ TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
     }
   };
   typeSetUp("Ann", "20", '2', '3');
+  // F2 at the new first tee: its panel again.
+  fake.wipeOnKey(keys::F2, {2, 3});
+  type(keys::F2);
   EXPECT_FALSE(run());
   ASSERT_TRUE(restarted);
   // The title came again, then the set-up and the course choice.
@@ -352,11 +360,10 @@ TEST_F(ShotCycle, RestartStartsTheWholeProgramOverWithEveryRecordReset) {
   EXPECT_EQ(game.round.holeNumber, 1);
   EXPECT_EQ(game.round.totalPar, 5);
   EXPECT_EQ(game.round.holeStrokes, 0);
-  EXPECT_EQ(game.round.penaltyTaken, 0);
-  EXPECT_EQ(game.round.recallF2, 1);
+  EXPECT_FALSE(game.round.penaltyTaken);
   EXPECT_EQ(game.round.distanceToHole, 628);
   EXPECT_EQ(game.core.samples.playerCommand, "plany");
-  expectTextAt(3, 1, "\xba     Distance 628 Yards   \xba");
+  expectTextAt(3, 1, "\xba     Distance 628 Yards");
 }
 
 // One shot played from a chosen spot, without the rest of the program.
@@ -365,7 +372,7 @@ class OneShot : public ShotHarness {
   ShotEnd shoot(ClubChoice club, float meterStop) {
     game.round.meterStop = meterStop;
     game.round.swingPower = (meterStop - 25) * 2 / 100;
-    game.round.applausePending = 1;
+    game.round.applausePending = true;
     const ShotKind kind = dispatchShot(game, club);
     return playShot(game, kind, club);
   }
@@ -433,7 +440,7 @@ TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
             (std::vector<std::string>{"golf", "fh", "woods", "pen"}));
   expectTextAt(1, 1, "You Hooked Outa SIGHT.");
   EXPECT_EQ(game.round.holeStrokes, 2);
-  EXPECT_EQ(game.round.penaltyTaken, 1);
+  EXPECT_TRUE(game.round.penaltyTaken);
   EXPECT_EQ(game.round.lie, Terrain::Fairway);
   EXPECT_EQ(game.round.distanceToHole, 340);
   expectReport(" Shot Went 0 Yards.", " It's 340 Yards From The Green",
@@ -441,7 +448,7 @@ TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
   // After a penalty the driver is a full shot from anywhere.
   ClubChoice club = driver;
   EXPECT_EQ(dispatchShot(game, club), ShotKind::FullShot);
-  game.round.penaltyTaken = 0;
+  game.round.penaltyTaken = false;
   EXPECT_EQ(dispatchShot(game, club), ShotKind::DriverRule);
 }
 
@@ -493,6 +500,94 @@ TEST_F(OneShot, DubFromTheRough) {
   EXPECT_TRUE(fake.samplesPlayed().empty());  // no golf, no flight
 }
 
+// Out of a sand trap the wedge gets out when r x spread - handicap reaches
+// 13; the spread is 100 for a player whose problem is sand and 150 for
+// every other, so the sand player stays in more often.
+TEST_F(OneShot, TheSandShotsSpreadByProblemArea) {
+  struct Row {
+    float draw, handicap;
+    bool outWithSpread100, outWithSpread150;
+  };
+  const Row rows[] = {
+      {0.125f, 0, false, true},      // 12.5 and 18.75
+      {0.125f, 5.75f, false, true},  // 6.75 and just 13
+      {0.25f, 12, true, true},       // just 13 and 25.5
+      {0.25f, 12.5f, false, true},   // 12.5 and 25
+      {0.0625f, 0, false, false},    // 6.25 and 9.375
+  };
+  const ProblemArea areas[] = {
+      ProblemArea::Hook,         ProblemArea::Slice,
+      ProblemArea::PoorDistance, ProblemArea::PerfectPlayer,
+      ProblemArea::SandTrapPlay, ProblemArea::PoorPutting,
+  };
+  const ClubChoice wedge{ClubKind::PitchingWedge, 0, 20.0f};
+  for (const ProblemArea area : areas) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE("problem area " + std::to_string(static_cast<int>(area)) +
+                   ", draw " + std::to_string(row.draw) + ", handicap " +
+                   std::to_string(row.handicap));
+      atHole(1, 1);
+      game.core.screen.clearScreen();
+      fake.clearRecordings();
+      game.profile.problemArea = area;
+      game.profile.handicap = row.handicap;
+      game.round.lie = Terrain::SandTrap;
+      game.round.holeStrokes = 2;
+      game.round.distanceToHole = 20;
+      game.round.pinDistance = 20;
+      setDraws({row.draw, 0.5f});  // then the distance on the green
+      const bool out = area == ProblemArea::SandTrapPlay ? row.outWithSpread100
+                                                         : row.outWithSpread150;
+      EXPECT_EQ(shoot(wedge, 60), out ? ShotEnd::OnGreen : ShotEnd::Reported);
+      EXPECT_EQ(fake.samplesPlayed(), std::vector<std::string>{"sand"});
+      EXPECT_EQ(trimmedRow(1),
+                out ? "" : " You Dubbed It. Shot Still In The Trap.");
+      if (out) {
+        EXPECT_EQ(game.round.pinDistance, 40);  // 0.5 x 20 yards x 4 feet
+      } else {
+        expectTextAt(4, 1, " And Is 0 Yards Off Line In Sand Trap");
+      }
+    }
+  }
+}
+
+// From the trees or the deep rough the shot is struck when the whole part
+// of r x 50 - handicap is 18 or more; 17 hits a tree.
+TEST_F(OneShot, TheTreeCheckStrikesFromEighteen) {
+  struct Row {
+    float draw, handicap;
+    int x;  // the whole part the check compares
+  };
+  const Row rows[] = {
+      {0.375f, 0.75f, 18},  // 18.75 - 0.75: just 18
+      {0.375f, 1.0f, 17},   // 17.75
+      {0.375f, 1.75f, 17},  // 17 exactly
+      {0.5f, 6.75f, 18},    // 18.25
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.x);
+    atHole(1, 1);
+    game.core.screen.clearScreen();
+    fake.clearRecordings();
+    game.profile.problemArea = ProblemArea::PerfectPlayer;
+    game.profile.handicap = row.handicap;
+    game.round.lie = Terrain::Trees;
+    game.round.holeStrokes = 1;
+    game.round.distanceToHole = 400;
+    setDraws({row.draw, 0.5f, 0.0f});
+    EXPECT_EQ(shoot(driver, 75), ShotEnd::Reported);
+    const std::vector<std::string> played = fake.samplesPlayed();
+    ASSERT_FALSE(played.empty());
+    if (row.x >= 18) {
+      EXPECT_EQ(played.front(), "golf");
+      EXPECT_EQ(trimmedRow(5), "");
+    } else {
+      EXPECT_EQ(played.front(), "woods");
+      EXPECT_EQ(trimmedRow(5), " You Hit A Tree. Try Again.");
+    }
+  }
+}
+
 TEST_F(OneShot, APoorDistancePlayerWhoStraysKeepsTheLie) {
   atHole(1, 5);
   game.profile.handicap = 30;
@@ -523,7 +618,7 @@ TEST_F(OneShot, RecalledReportReprintsTheLinesAndNothingElse) {
                " And Is 59 Yards Off Line In Trees");
   EXPECT_EQ(fake.samplesPlayed().size(), 3u);  // no trees' sound again
   EXPECT_EQ(game.round.holeStrokes, 1);
-  EXPECT_EQ(game.round.applausePending, 1);
+  EXPECT_TRUE(game.round.applausePending);
   EXPECT_EQ(trimmedRow(14), "");  // no club prompt
 }
 

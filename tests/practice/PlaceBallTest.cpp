@@ -81,6 +81,33 @@ TEST_F(PracticeHarness, AsksForTheDistanceAndEchoesIt) {
   EXPECT_EQ(trimmedRow(1), std::string(19, ' ') + " tolvek");
 }
 
+TEST_F(PracticeHarness, EscAtTheDistanceIsTypedInAsAnyCharacter) {
+  // The distance is a line input, not a key wait: Esc asks nothing here,
+  // it is echoed (the PC character set shows it as an arrow) and makes the
+  // line no number, so the ball is placed at random.
+  setDraws({0.0f, 0.5f});
+  fake.typeText(
+      "\x1b"
+      "5");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(4, 36, 2),
+            "\x1b"
+            "5");
+  EXPECT_EQ(trimmedRow(25), "");
+  WipingPlatform again;
+  again.files["kavrin.cfg"] = "plany\r\n";
+  Practice second{again};
+  second.core.random =
+      std::make_unique<ScriptedRandom>(std::vector<float>{0.0f, 0.5f});
+  again.typeText(
+      "\x1b"
+      "5");
+  again.type(keys::Enter);
+  EXPECT_THROW(runPractice(second), ScriptExhausted);
+  EXPECT_EQ(again.trimmedRow(3), " You're On The Green 21 feet From The Pin");
+  EXPECT_EQ(again.samplesPlayed(), fanfare);
+}
+
 TEST_F(PracticeHarness, TheDistanceFillsTheRestOfItsRowAndNoMore) {
   // 45 cells from column 36 to 80; what is typed beyond them is dropped.
   fake.typeText("12" + std::string(58, '0'));

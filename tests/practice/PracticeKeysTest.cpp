@@ -1,5 +1,6 @@
-// The practice key wait: the recall key by practiceContext, and Esc with
-// the leave question.
+// The practice key wait: the recall key by the view on the screen, and a
+// "no" or a yes at the sank message's leave question (the question itself
+// is in tests/programs, with the range's).
 #include <string>
 
 #include "practice/PracticeHarness.h"
@@ -78,13 +79,6 @@ TEST_F(PracticeKeys, TheKeyAfterARecallStillStartsThePutt) {
   EXPECT_EQ(trimmedRow(4), " Strokes 1");
 }
 
-TEST_F(PracticeKeys, EscAsksOnRow25) {
-  place("10");
-  type(keys::Esc);
-  EXPECT_FALSE(run());
-  EXPECT_EQ(trimmedRow(25), " do you want to leave the program Y or N");
-}
-
 TEST_F(PracticeKeys, EscThenNoWritesThePuttingScreenAgainAndWaits) {
   place("10");
   type(keys::Esc);
@@ -130,26 +124,7 @@ TEST_F(PracticeKeys, EscThenNoAtTheSankMessageWritesItAgain) {
   EXPECT_EQ(trimmedRow(25), "");
   expectText(5, " You sank the putt in 2 strokes");
   expectText(7, " Press e to exit or any other key to continue");
-  EXPECT_EQ(practice.state.practiceContext, contextSankMessage);
-}
-
-TEST_F(PracticeKeys, EscThenYesLeavesWithTheFanfare) {
-  for (const char* yes : {"y", "Y"}) {
-    SCOPED_TRACE(yes);
-    WipingPlatform platform;
-    platform.files["kavrin.cfg"] = "plany\r\n";
-    Practice run{platform};
-    run.core.random = std::make_unique<ScriptedRandom>(std::vector<float>{0});
-    platform.typeText("10");
-    platform.type(keys::Enter);
-    platform.type(keys::Esc);
-    platform.type(yes);
-    runPractice(run);
-    EXPECT_EQ(platform.samplesPlayed(), joined({fanfare, fanfare}));
-    for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(platform.rowText(row), std::string(80, ' ')) << row;
-    }
-  }
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::SankMessage);
 }
 
 TEST_F(PracticeKeys, EscThenYesAtTheSankMessageLeavesWithTheFanfare) {

@@ -1,5 +1,6 @@
-// The practice program's start: title, pause, kavrin.cfg or the player
-// choice with its own key wait, and the fanfare.
+// The practice program's start where it differs from the range's (what the
+// two share is in tests/programs): the fanfare's draw, the upper-case Y at
+// the trial, Esc's answer handed on, and the first ball after a choice.
 #include <string>
 
 #include "practice/PracticeHarness.h"
@@ -11,18 +12,6 @@ class PracticeWithoutConfig : public PracticeHarness {
  protected:
   PracticeWithoutConfig() { fake.files.erase("kavrin.cfg"); }
 };
-
-TEST_F(PracticeHarness, StartsWithClsTitleAndPauseThenTheFanfare) {
-  fake.setInterpreterColours(0x1F);
-  EXPECT_FALSE(run());
-  ASSERT_GE(fake.commands().size(), 2u);
-  EXPECT_EQ(fake.commands()[0].line, "cls");
-  EXPECT_EQ(text(1, 20, 7), " tolvek");
-  EXPECT_EQ(fake.cell(1, 21).attribute, 0x1F);  // the user's colours
-  EXPECT_EQ(fake.samplesPlayed(), fanfare);
-  EXPECT_EQ(fake.commands()[1].line, "plany hit.wav > nul");
-  EXPECT_GE(fake.commands()[1].at.count(), 3'000'000'000);
-}
 
 TEST_F(PracticeHarness, TheFanfareDrawPicksTheThirdSample) {
   for (float draw : {0.4f, 0.7f}) {
@@ -38,30 +27,6 @@ TEST_F(PracticeHarness, TheFanfareDrawPicksTheThirdSample) {
   }
 }
 
-TEST_F(PracticeWithoutConfig, ShowsThePlayerChoiceBelowTheTitle) {
-  EXPECT_FALSE(run());
-  EXPECT_EQ(text(1, 20, 7), " tolvek");
-  EXPECT_EQ(trimmedRow(8),
-            " Please press the number of the sound player program to try");
-  EXPECT_EQ(trimmedRow(10), " 1 = wplay");
-  EXPECT_EQ(trimmedRow(11), " 2 = plany");
-  EXPECT_EQ(trimmedRow(12), " 3 = nusound");
-  EXPECT_EQ(practice.state.practiceContext, contextPlayerChoice);
-}
-
-TEST_F(PracticeWithoutConfig, YesKeepsThePlayerThenTheFanfareAndTheBall) {
-  type("2");
-  type("y");
-  EXPECT_FALSE(run());
-  EXPECT_EQ(fake.files["kavrin.cfg"], "plany\r\n");
-  EXPECT_EQ(fake.samplesPlayed(), joined({trial, fanfare}));
-  EXPECT_EQ(fake.commands()[1].line, "plany aha.wav > nul");
-  EXPECT_EQ(trimmedRow(8), "");
-  EXPECT_EQ(trimmedRow(3),
-            " Enter the number of feet away from the hole that you want to "
-            "place the ball");
-}
-
 TEST_F(PracticeWithoutConfig, UpperCaseYGoesBackToTheMenu) {
   type("2");
   type("Y");
@@ -71,15 +36,6 @@ TEST_F(PracticeWithoutConfig, UpperCaseYGoesBackToTheMenu) {
   EXPECT_FALSE(run());
   EXPECT_EQ(fake.files["kavrin.cfg"], "nusound /v:10\r\n");
   EXPECT_EQ(fake.samplesPlayed(), joined({trial, trial, trial, fanfare}));
-}
-
-TEST_F(PracticeWithoutConfig, EscThenYesEndsAtOnceWithoutTheFanfare) {
-  type(keys::Esc);
-  type("y");
-  EXPECT_TRUE(run());
-  EXPECT_TRUE(fake.samplesPlayed().empty());
-  EXPECT_EQ(fake.files.count("kavrin.cfg"), 0u);
-  EXPECT_TRUE(screenIsBlank());
 }
 
 TEST_F(PracticeWithoutConfig, EscThenAnotherKeyHandsThatKeyOn) {
@@ -99,7 +55,7 @@ TEST_F(PracticeWithoutConfig, AfterTheChoiceTheRecallKeyStartsTheFirstPutt) {
   meterStoppedAt(6);
   EXPECT_FALSE(run());
   EXPECT_EQ(trimmedRow(7), " putt went  3 feet");
-  EXPECT_EQ(practice.state.practiceContext, contextPuttReport);
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::PuttReport);
 }
 
 TEST_F(PracticeWithoutConfig, AfterTheChoiceEscThenYesSkipsTheFanfare) {
@@ -111,33 +67,6 @@ TEST_F(PracticeWithoutConfig, AfterTheChoiceEscThenYesSkipsTheFanfare) {
   EXPECT_TRUE(run());
   EXPECT_EQ(fake.samplesPlayed(), joined({trial, fanfare}));
   EXPECT_TRUE(screenIsBlank());
-}
-
-TEST_F(PracticeWithoutConfig, AFailedWriteStopsWithTheReason) {
-  fake.writeFailure = "Read-only file system";
-  type("1");
-  type("y");
-  try {
-    runPractice(practice);
-    FAIL() << "the program went on without its configuration file";
-  } catch (const FatalError& error) {
-    EXPECT_NE(std::string(error.what()).find("Read-only file system"),
-              std::string::npos)
-        << error.what();
-  }
-}
-
-TEST_F(PracticeWithoutConfig, TheNextStartGoesStraightToTheBall) {
-  type("1");
-  type("y");
-  EXPECT_FALSE(run());
-  fake.clearRecordings();
-  Practice again{fake};
-  again.core.random = std::make_unique<ScriptedRandom>(std::vector<float>{0});
-  EXPECT_THROW(runPractice(again), ScriptExhausted);
-  EXPECT_EQ(again.core.samples.playerCommand, "wplay /q");
-  EXPECT_EQ(fake.samplesPlayed(), fanfare);
-  EXPECT_EQ(again.state.practiceContext, contextPuttingScreen);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST_F(PracticeHarness, APuttIsCountedReportedAndRolled) {
   EXPECT_EQ(trimmedRow(3), " You're On The Green 7 feet From The Pin");
   EXPECT_EQ(trimmedRow(4), " Strokes 1");
   EXPECT_EQ(ballColumn(), 33);
-  EXPECT_EQ(practice.state.practiceContext, contextPuttReport);
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::PuttReport);
   EXPECT_EQ(fake.samplesPlayed(), joined({fanfare, {"hitputt"}}));
 }
 
@@ -139,8 +139,8 @@ TEST_P(SankMessage, CountsTheStrokes) {
   EXPECT_EQ(trimmedRow(3), "");
   EXPECT_EQ(trimmedRow(4), "");
   EXPECT_EQ(text(17, 40, 5), "\xdb\xb2\xb2\xb2\xb2");
-  EXPECT_EQ(practice.state.practiceContext, contextSankMessage);
-  EXPECT_EQ(practice.state.greenShown, 0);
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::SankMessage);
+  EXPECT_FALSE(practice.state.greenShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +162,7 @@ TEST_F(PracticeHarness, UpperCaseEAtTheSankMessagePlacesANewBall) {
   EXPECT_EQ(trimmedRow(3),
             " Enter the number of feet away from the hole that you want to "
             "place the ball");
-  EXPECT_EQ(practice.state.practiceContext, contextSankMessage);
+  EXPECT_EQ(practice.state.practiceContext, PracticeContext::SankMessage);
 }
 
 TEST_F(PracticeHarness, LowerCaseELeavesWithTheFanfare) {

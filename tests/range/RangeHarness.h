@@ -70,4 +70,12 @@ class RangeHarness : public ::testing::Test {
 using Samples = std::vector<std::string>;
 inline const Samples greeting{"hit", "golf", "splash"};  // with a draw of 0
 
+inline Samples joined(std::vector<Samples> parts) {
+  Samples all;
+  for (const Samples& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
 }  // namespace golf::murzel::testing

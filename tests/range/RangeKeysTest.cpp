@@ -1,5 +1,6 @@
-// The range's key wait: the recall key by context, and Esc with its exit
-// question.
+// The range's key wait: the recall key by the step on the screen, and a
+// "no" at its exit question (the question itself and its yes are in
+// tests/programs, with the practice's).
 #include <string>
 #include <vector>
 
@@ -7,20 +8,6 @@
 
 namespace golf::murzel::testing {
 namespace {
-
-Samples joined(std::vector<Samples> parts) {
-  Samples all;
-  for (const Samples& part : parts)
-    all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-bool screenIsBlank(const FakePlatform& fake) {
-  for (int row = 1; row <= 25; ++row) {
-    if (fake.rowText(row) != std::string(80, ' ')) return false;
-  }
-  return true;
-}
 
 TEST_F(RangeHarness, RecallKeysAtTheShotLineShowTheSameDistanceAgain) {
   setDraws({0.0f, 0.5f, 0.99f});
@@ -71,13 +58,6 @@ TEST_F(RangeHarness, RecallDuringTheClubChoiceForgetsTheFirstKey) {
   EXPECT_EQ(shotLine(), " Your shot went 208 yards");
 }
 
-TEST_F(RangeHarness, EscAsksTheExitQuestionOnRow25) {
-  type("9");
-  type(keys::Esc);
-  EXPECT_FALSE(run());
-  EXPECT_EQ(trimmedRow(25), "Do you want to exit the program Y or N");
-}
-
 TEST_F(RangeHarness, EscThenNoRestartsTheClubDialogueFromItsPrompt) {
   type("9");
   type(keys::Esc);
@@ -87,7 +67,7 @@ TEST_F(RangeHarness, EscThenNoRestartsTheClubDialogueFromItsPrompt) {
   EXPECT_EQ(trimmedRow(25), "");
   EXPECT_EQ(text(14, 4, 32), " Choose Your Club.              ");
   EXPECT_EQ(text(15, 5, 29), "1-9 For Irons, 1-4 For Woods,");
-  EXPECT_EQ(range.state.rangeContext, contextChoosingClub);
+  EXPECT_EQ(range.state.rangeContext, RangeContext::ChoosingClub);
 }
 
 TEST_F(RangeHarness, EscThenNoForgetsTheFirstKey) {
@@ -100,21 +80,6 @@ TEST_F(RangeHarness, EscThenNoForgetsTheFirstKey) {
   EXPECT_FALSE(run());
   EXPECT_EQ(shotLine(), " Your shot went 208 yards");
   EXPECT_EQ(random->seeds, 2);  // the loop itself did not start over
-}
-
-TEST_F(RangeHarness, EscThenYesWhileChoosingEndsAfterTheGreetingSounds) {
-  for (const char* yes : {"y", "Y"}) {
-    SCOPED_TRACE(yes);
-    FakePlatform platform;
-    platform.files["kavrin.cfg"] = "plany\r\n";
-    Range run{platform};
-    run.core.random = std::make_unique<ScriptedRandom>(std::vector<float>{0});
-    platform.type(keys::Esc);
-    platform.type(yes);
-    runRange(run);
-    EXPECT_EQ(platform.samplesPlayed(), joined({greeting, greeting}));
-    EXPECT_TRUE(screenIsBlank(platform));
-  }
 }
 
 TEST_F(RangeHarness, EscAtTheShotLineThenNoShowsItAgainThenYesLeaves) {
@@ -141,7 +106,7 @@ TEST_F(RangeHarness, EscAtTheShotLineThenNoKeepsTheDistance) {
   EXPECT_EQ(trimmedRow(25), "");
   EXPECT_EQ(text(3, 1, 25), " Your shot went 260 yards");
   EXPECT_EQ(text(5, 1, 45), " Press e to exit or any other key to continue");
-  EXPECT_EQ(range.state.rangeContext, contextShotReported);
+  EXPECT_EQ(range.state.rangeContext, RangeContext::ShotReported);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_P(RangeFlight, FliesTheClubsDistanceForHandicapZero) {
   EXPECT_EQ(trimmedRow(5), " Press e to exit or any other key to continue");
   EXPECT_EQ(text(14, 10, 14).substr(0, std::string(flight.echo).size()),
             flight.echo);
-  EXPECT_EQ(range.state.rangeContext, contextShotReported);
+  EXPECT_EQ(range.state.rangeContext, RangeContext::ShotReported);
 }
 
 INSTANTIATE_TEST_SUITE_P(
