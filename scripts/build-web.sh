@@ -19,7 +19,7 @@ rm -rf "$site"
 mkdir -p "$site/fonts" "$site/samples"
 cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
   "$root"/web/site/*.css "$site/"
-cp "$build"/golf.js "$build"/golf.wasm "$site/"
+cp "$build"/golf.js "$build"/golf.wasm "$build"/keypolicy.js "$build"/keypolicy.wasm "$site/"
 if [ -f "$build/bench.js" ]; then cp "$build"/bench.js "$build"/bench.wasm "$site/"; fi
 cp "$font_dir/DejaVuSansMono.ttf" "$site/fonts/"
 licence=/usr/share/doc/fonts-dejavu-core/copyright

@@ -3,7 +3,6 @@
 "use strict";
 
 (() => {
-  let state = "waiting";  // waiting, starting, running, ended
   const programs = ["kavrin", "tolvek", "murzel"];
   const asked = new URLSearchParams(location.search).get("program");
   const program = programs.includes(asked) ? asked : "kavrin";
@@ -13,26 +12,48 @@
   const overlay = document.getElementById("overlay");
   const overlayText = document.getElementById("overlay-text");
   const showMeter = document.getElementById("show-meter");
-  golfHost.attachScreen(screen);
-  golfHost.meterElement = document.getElementById("meter");
-  golfHost.meterFill = document.getElementById("meter-fill");
-  golfHost.meterLabel = document.getElementById("meter-label");
-  golfHost.sampleElement = document.getElementById("sample");
+  const side = new SidePanel(document);
+  const golfPage = new GolfPage({ screen: new GolfScreen(screen), side, script: "golf.js" });
+  globalThis.golfTest = new TestInterface(golfPage);
 
+  const meterChosen = (on) => {
+    showMeter.checked = on;
+    side.meterShown = on;
+    if (!on) side.meterStopped();
+    try {
+      localStorage.setItem("kavrin-page:meter", on ? "on" : "off");
+    } catch (error) { /* the choice is then not kept */ }
+  };
   try {
     showMeter.checked = localStorage.getItem("kavrin-page:meter") === "on";
   } catch (error) {
     showMeter.checked = false;
   }
-  golfHost.meterShown = showMeter.checked;
+  side.meterShown = showMeter.checked;
   showMeter.addEventListener("change", () => {
-    golfHost.meterShown = showMeter.checked;
-    if (!showMeter.checked) golfHost.meterStopped();
-    try {
-      localStorage.setItem("kavrin-page:meter", showMeter.checked ? "on" : "off");
-    } catch (error) { /* the choice is then not kept */ }
+    meterChosen(showMeter.checked);
     screen.focus();
   });
+
+  // Without a secure origin the browser gives the page no audio worklet:
+  // the programs then run in silence, and the meter can be seen instead.
+  const silent = !PageSound.available();
+  const startText = "press a key or click to start";
+  let offer = null;
+  if (silent) {
+    overlayText.textContent = `Sound needs HTTPS (or localhost); here the programs run silently. ${startText}`;
+    offer = document.createElement("button");
+    offer.type = "button";
+    offer.id = "offer-meter";
+    offer.textContent = "show the meter";
+    offer.hidden = showMeter.checked;
+    offer.addEventListener("click", (event) => {
+      event.stopPropagation();
+      meterChosen(true);
+      offer.hidden = true;
+    });
+    overlayText.after(offer);
+  }
 
   // The on-screen keys: shown on a touch screen, or when asked for.
   const showKeys = document.getElementById("show-keys");
@@ -57,12 +78,12 @@
     probe.remove();
     const controls = document.getElementById("controls").getBoundingClientRect();
     const stacked = getComputedStyle(document.body).flexDirection === "column";
-    const width = window.innerWidth - (stacked ? 0 : controls.width) - 12;
-    const height = window.innerHeight - (stacked ? controls.height : 0) - 12;
+    const width = window.innerWidth - (stacked ? 0 : controls.width + 10) - 8;
+    const height = window.innerHeight - (stacked ? controls.height + 10 : 0) - 8;
     const font = Math.max(2, Math.min(width / (80 * cellWidth), height / (25 * 1.16)));
     screen.style.setProperty("--cell-font", `${font}px`);
-    // Under 5 px a cell is hard to read: on a phone held upright the
-    // page suggests turning it.
+    // Under 5 px a cell is hard to read: on a phone held upright the page
+    // suggests turning it.
     turnHint.hidden = !(font * cellWidth < 5 && window.innerHeight > window.innerWidth);
   };
   window.addEventListener("resize", fit);
@@ -77,9 +98,13 @@
     screen.focus();
   });
 
-  // The keys from the panel, the screen and the soft keyboard.
+  let state = "waiting";  // waiting, starting, running, ended
+  const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
+
+  // The keys of the panel, of a tap on the screen and of the device's own
+  // keyboard; before a run, Space or Enter starts it.
   const send = (key, timeStamp) => {
-    if (state === "running") golfHost.sendKey(key, timeStamp);
+    if (state === "running") golfPage.sendKey(key, timeStamp);
     else if (key === " " || key === "Enter") start();
   };
   const softKeys = new golfSoftKeys.SoftKeys(document.getElementById("soft-input"), send);
@@ -91,33 +116,27 @@
     openKeyboard: () => softKeys.open(),
   });
   const speech = new golfSpeech.Speech(document.getElementById("speech"),
-    (row) => golfHost.rowText(row));
-  golfHost.inputListeners.push((kind, keys, rowsWritten) => {
+    (row) => golfTest.rowText(row));
+  golfPage.onWanted = (kind, keys, rowsWritten) => {
     speech.wanted(kind, rowsWritten);
     touch.wanted(kind, keys);
     if (kind === "text") softKeys.open();
     else softKeys.close();
-  });
-
-  const prepared = Promise.all([
-    golfHost.loadServedFile("kavrin.txt", "kavrin.txt"),
-    document.fonts.load("16px GolfMono"),
-  ]);
+  };
 
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
     state = "starting";
     overlayText.textContent = "starting...";
+    if (offer) offer.hidden = true;
     try {
-      await golfHost.startAudio();
-      if (golfHost.samples.size === 0) await golfHost.loadSamples("samples");
       await prepared;
+      speech.reset();
+      golfAwake.start();
+      await golfPage.run(program);
       overlay.hidden = true;
       screen.focus();
       state = "running";
-      speech.reset();
-      golfAwake.start();
-      await golfHost.run(program);
     } catch (error) {
       state = "ended";
       overlay.hidden = false;
@@ -125,7 +144,7 @@
     }
   };
 
-  golfHost.onEnded = (failed, message) => {
+  golfPage.onEnded = (failed, message) => {
     state = "ended";
     golfAwake.stop();
     overlay.hidden = false;
@@ -135,14 +154,16 @@
   };
 
   overlay.addEventListener("click", start);
-  // A tap on the overlay starts at pointerdown already: its click would
-  // otherwise reach the screen under it.
+  // A tap on the overlay starts at once: its click would otherwise land on
+  // the screen beneath.
   overlay.addEventListener("pointerdown", (event) => {
     if (event.pointerType !== "mouse") start();
   });
+  // A context the browser has suspended starts again only from a gesture.
+  window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {
     if (state === "running") {
-      golfHost.keyDown(event);
+      golfPage.keyDown(event);
       return;
     }
     if (state === "waiting" && !["Shift", "Control", "Alt", "Meta", "Tab"].includes(event.key)) {
@@ -153,6 +174,6 @@
       start();
     }
   });
-  window.addEventListener("gamepadconnected", () => golfHost.gamepadsChanged());
-  window.addEventListener("gamepaddisconnected", () => golfHost.gamepadsChanged());
+  window.addEventListener("gamepadconnected", () => golfPage.keys.gamepadsChanged());
+  window.addEventListener("gamepaddisconnected", () => golfPage.keys.gamepadsChanged());
 })();

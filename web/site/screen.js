@@ -1,0 +1,57 @@
+// The 80x25 cells on the page: rows of text in spans of one attribute
+// each, and the cursor. The program's worker sends the rows a flush
+// changed (a "screen" message); nothing else draws them.
+"use strict";
+
+class GolfScreen {
+  constructor(element) {
+    this.element = element;
+    element.textContent = "";
+    this.rows = [];
+    for (let r = 0; r < 25; ++r) {
+      const row = document.createElement("div");
+      row.className = "row";
+      row.textContent = " ".repeat(80);
+      element.appendChild(row);
+      this.rows.push(row);
+    }
+    this.cursor = document.createElement("div");
+    this.cursor.className = "cursor";
+    this.cursor.setAttribute("aria-hidden", "true");
+    element.appendChild(this.cursor);
+  }
+
+  // {rows: [{row, text, attributes}], cursor: {row, column, visible} | null}
+  apply({ rows, cursor }) {
+    for (const { row, text, attributes } of rows) this.drawRow(row, text, attributes);
+    if (cursor) this.placeCursor(cursor.row, cursor.column, cursor.visible);
+  }
+
+  drawRow(row, text, attributes) {
+    const element = this.rows[row - 1];
+    if (!element) return;
+    const fragment = document.createDocumentFragment();
+    let start = 0;
+    for (let i = 1; i <= 80; ++i) {
+      if (i < 80 && attributes[i] === attributes[start]) continue;
+      const span = document.createElement("span");
+      const a = attributes[start];
+      span.className = `f${a & 15} b${(a >> 4) & 7}${a & 128 ? " k" : ""}`;
+      span.textContent = text.slice(start, i);
+      fragment.appendChild(span);
+      start = i;
+    }
+    element.replaceChildren(fragment);
+  }
+
+  placeCursor(row, column, visible) {
+    this.cursor.style.setProperty("--row", row - 1);
+    this.cursor.style.setProperty("--column", column - 1);
+    this.cursor.hidden = !visible;
+  }
+
+  // A row as text, for tests and for copying.
+  rowText(row) {
+    return this.rows[row - 1] ? this.rows[row - 1].textContent : "";
+  }
+}
