@@ -44,6 +44,12 @@
         } else if (event.inputType === "deleteContentBackward") {
           event.preventDefault();
           this.send("Backspace", event.timeStamp);
+        } else if (event.cancelable && event.inputType.startsWith("insert") &&
+                   event.inputType !== "insertCompositionText") {
+          // The whole text at once (a line break in it too); the input is
+          // then left as it is and no input event follows.
+          event.preventDefault();
+          this.text(event.data ?? event.dataTransfer?.getData("text/plain"), event.timeStamp);
         }
       });
       input.addEventListener("input", (event) => {

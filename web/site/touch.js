@@ -28,6 +28,7 @@
       this.send = send;
       this.openKeyboard = openKeyboard;
       this.kind = "any";
+      this.waits = 0;
       this.lastFocus = null;
       this.pressedAt = new WeakMap();
 
@@ -83,7 +84,11 @@
       for (const button of this.panel.querySelectorAll("button[data-key]")) {
         button.classList.toggle("answer", answers.has(button.dataset.key));
       }
-      if (this.hint) this.hint.textContent = hints[kind] || "";
+      if (this.hint) {
+        this.hint.textContent = hints[kind] || "";
+        // How many waits there have been: a test taps once the next began.
+        this.hint.dataset.waits = String(++this.waits);
+      }
     }
   }
 
