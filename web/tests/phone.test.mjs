@@ -56,15 +56,23 @@ class Phone extends GamePage {
     this.seen = Number(await handle.jsonValue());
   }
 
-  // An on-screen key by its accessible name.
+  // An on-screen key by its accessible name, once the program waits.
   async tapKey(name) {
     await this.waiting();
-    await this.page.locator("#keys").getByRole("button", { name, exact: true }).tap();
+    await this.tapKeyNow(name);
+  }
+
+  tapKeyNow(name) {
+    return this.page.locator("#keys").getByRole("button", { name, exact: true }).tap();
   }
 
   async tapScreen() {
     await this.waiting();
-    await this.page.tap("#screen", { position: { x: 40, y: 20 } });
+    await this.tapScreenNow();
+  }
+
+  tapScreenNow() {
+    return this.page.tap("#screen", { position: { x: 40, y: 20 } });
   }
 
   async answer(name, row, column, text) {
@@ -104,7 +112,7 @@ class Phone extends GamePage {
       const meter = document.getElementById("meter");
       return !meter.hidden && Number(document.getElementById("meter-label").textContent) >= n;
     }, note, { polling: "raf", timeout: 20000 });
-    await this.page.tap("#screen", { position: { x: 40, y: 20 } });
+    await this.tapScreenNow();
     this.seen = Number(await this.page.evaluate(() => document.getElementById("wants").dataset.waits));
     await this.page.waitForFunction(() => document.getElementById("meter").hidden, null,
       { timeout: 20000 });
@@ -225,6 +233,9 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
     "On Your Right Is Trees", "Choose Your Club.", "1-9 For Irons, 1-4 For Woods,", "Or PW For Pitching Wedge.",
   ]);
   assert.ok(tee.every((line) => !/[░▓♣│┌└]/.test(line)), JSON.stringify(tee));
+  // The screen is an application to a screen reader: its keys reach the
+  // game, not the reader's own browsing keys.
+  assert.equal(await page.getByRole("application", { name: "golf screen" }).count(), 1);
   const snapshot = await page.locator("#speech").ariaSnapshot();
   assert.match(snapshot, /- log "what the game says"/);
   assert.match(snapshot, /You Are At No\. 1 Tee[\s\S]*Distance 501 Yards[\s\S]*On Your Left Is Deep Rough[\s\S]*Choose Your Club\./);
@@ -237,6 +248,7 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
   let first = true;
   let holed = false;
   for (let stroke = 0; stroke < 30 && !holed; ++stroke) {
+    await phone.waiting();
     const where = await page.waitForFunction(() => {
       const rows = Array.from({ length: 25 }, (_, i) => golfTest.rowText(i + 1));
       if (rows.some((r) => r.includes(" Your Score On Hole"))) return "holed";
@@ -250,16 +262,14 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
     }
     if (where === "green") {
       const feet = Number(/On The Green\s+(\d+)\s+f/.exec(await phone.row(1))[1]);
-      await phone.waitWanted("tap the screen to go on");
-      await phone.tapScreen();
+      assert.equal(await phone.wanted(), "tap the screen to go on");
+      await phone.tapScreenNow();
       await phone.stopAt(Math.min(80, 2 * feet));
-      await page.waitForFunction(() => Array.from({ length: 25 }, (_, i) => golfTest.rowText(i + 1))
-        .some((r) => r.includes(" putt went")), null, { timeout: 20000 });
       continue;
     }
-    await phone.waitWanted("answer with a key below");
+    assert.equal(await phone.wanted(), "answer with a key below");
     const { keys: club, note } = clubFor(toPin, first);
-    await phone.tapKey(club[0]);
+    await phone.tapKeyNow(club[0]);
     await phone.expectAt(16, 2, club[0] === "p" ? "" : " Choose I For Iron Or W For Wood");
     const heardBefore = await phone.heard();
     await phone.tapKey(club[1]);
@@ -272,15 +282,16 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
     }
     await phone.stopAt(note);
     first = false;
-    // The report is read at the next wait.
-    await page.waitForFunction(() => document.getElementById("wants").textContent !== "", null, { timeout: 30000 });
+    // The report is on the screen at the next wait.
+    await phone.waiting();
+    phone.seen -= 1;  // the loop's own wait is this one
     const report = /It's\s+(\d+)\s+Yards From The Green/.exec(await phone.row(3));
     if (report) toPin = Number(report[1]);
   }
   assert.ok(holed, "the ball was holed");
   const heard = (await phone.heard()).flat().join(" / ");
   assert.match(heard, /Shot Went \d+ Yards\./);
-  assert.match(heard, /putt went/);
+  assert.match(heard, /Your Score On Hole 1 Was/);
   await context.close();
 });
 
@@ -288,12 +299,13 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
 // green: the driver from the tee, else the shortest club that reaches.
 function clubFor(yards, fromTee) {
   // A full shot's length with a handicap of 10: 280 yards less 12.5 a
-  // unit of club value, and some 10 more from its random draw.
+  // unit of club value, and some 10 more from its random draw. An iron or
+  // the wedge counts 5 less than its club value (9.5 + n, and 20).
   const full = (value) => 290 - 12.5 * value;
   if (fromTee) return { keys: ["1", "w"], note: 73 };
   const clubs = [
-    { keys: ["p", "w"], value: 20 },
-    ...[9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => ({ keys: [String(n), "i"], value: n + 9.5 })),
+    { keys: ["p", "w"], value: 15 },
+    ...[9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => ({ keys: [String(n), "i"], value: n + 4.5 })),
   ];
   const club = clubs.find((c) => full(c.value) * 0.9 >= yards) || clubs.at(-1);
   const power = Math.min(0.96, yards / full(club.value));
