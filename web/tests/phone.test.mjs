@@ -381,6 +381,25 @@ test("tolvek on a phone: the feet from the soft keyboard by its 229 and composit
 
 test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read out again, Esc and y to leave", async () => {
   const context = await browser.newContext(upright);
+  // The screen's wake lock as the page asks for it and lets it go.
+  await context.addInitScript(() => {
+    window.wakeLocks = [];
+    Object.defineProperty(navigator, "wakeLock", {
+      value: {
+        request: async (type) => {
+          const lock = new EventTarget();
+          lock.type = type;
+          lock.released = false;
+          lock.release = async () => {
+            lock.released = true;
+            lock.dispatchEvent(new Event("release"));
+          };
+          window.wakeLocks.push(lock);
+          return lock;
+        },
+      },
+    });
+  });
   const phone = await Phone.fromLanding(context, "murzel");
   const { page } = phone;
   await phone.answer("3", 15, 1, " Press y to use this sound player");
@@ -389,6 +408,8 @@ test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read
   await phone.waitWanted("answer with a key below");
   assert.deepEqual(await page.$$eval("#keys button.answer", (b) => b.map((x) => x.dataset.key)),
     ["1", "2", "3", "4", "5", "6", "7", "8", "9", "p"]);
+  assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((l) => [l.type, l.released])),
+    [["screen", false]]);
   // A key of the panel never keeps the focus: the next hardware key still
   // reaches the game.
   await phone.answer("1", 16, 2, " Choose I For Iron Or W For Wood");
@@ -416,5 +437,6 @@ test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read
   await phone.tapKey("y");
   await page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
   assert.match(await page.textContent("#overlay-text"), /murzel has ended/);
+  assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((l) => l.released)), [true]);
   await context.close();
 });
