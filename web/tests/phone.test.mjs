@@ -9,7 +9,7 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { serve, launch, GamePage } from "./harness.mjs";
+import { startSite, stopSite, GamePage } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -20,16 +20,8 @@ const onItsSide = { ...upright, viewport: { width: 844, height: 390 } };
 let server;
 let base;
 let browser;
-
-test.before(async () => {
-  ({ server, base } = await serve(site));
-  browser = await launch();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+test.before(async () => ({ server, base, browser } = await startSite(site)));
+test.after(() => stopSite({ server, browser }));
 
 // A phone's page: everything it does is a tap or the soft keyboard.
 class Phone extends GamePage {
