@@ -116,7 +116,7 @@
     openKeyboard: () => softKeys.open(),
   });
   const speech = new golfSpeech.Speech(document.getElementById("speech"),
-    (row) => golfTest.rowText(row));
+    (row) => golfPage.screen.rowText(row));
   golfPage.onWanted = (kind, keys, rowsWritten) => {
     speech.wanted(kind, rowsWritten);
     touch.wanted(kind, keys);
