@@ -64,7 +64,12 @@ ClubAttempt askClub(Core& core, const ClubDialogueRules& rules) {
   ConsoleScreen& screen = core.screen;
   ClubAttempt attempt;
 
-  const KeyPress first = rules.waitKey();
+  const KeyPress first = [&] {
+    const WaitingFor answers(
+        core.keyboard,
+        oneOfKeys({"1", "2", "3", "4", "5", "6", "7", "8", "9", "p"}));
+    return rules.waitKey();
+  }();
   const bool isNumber = first.keyLower > "0" && first.keyLower <= "9";
   if (!isNumber && first.keyLower != "p") return attempt;  // Ignored
   const int number = isNumber ? static_cast<int>(first.keyValue) : 0;
@@ -83,7 +88,11 @@ ClubAttempt askClub(Core& core, const ClubDialogueRules& rules) {
     screen.moveCursor(14, 11);
   }
 
-  const KeyPress second = rules.waitKey();
+  const KeyPress second = [&] {
+    const WaitingFor answers(
+        core.keyboard, isNumber ? oneOfKeys({"i", "w"}) : oneOfKeys({"w"}));
+    return rules.waitKey();
+  }();
   attempt.answer = ClubAnswer::Refused;
   if (isNumber && second.keyLower == "w") {
     screen.writeText(" WOOD");

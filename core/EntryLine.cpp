@@ -26,6 +26,7 @@ void eraseLastCharacter(ConsoleScreen& screen) {
 }  // namespace
 
 std::string readEntryLine(Core& core) {
+  const WaitingFor typing(core.keyboard, typedText());
   while (core.keyboard.readPending()) {
   }
   std::string text;
@@ -58,6 +59,7 @@ std::string readConsoleLine(Core& core, std::size_t maxLength) {
   start.column = at.displayColumn;
   screen.restoreCursors(start);
 
+  const WaitingFor typing(core.keyboard, typedText());
   std::string text;
   for (;;) {
     const std::string key = core.keyboard.readKey();

@@ -63,9 +63,17 @@ bool Keyboard::keyPending() {
 }
 
 std::string Keyboard::readKey() {
+  bool told = false;
+  std::uint64_t toldAfter = 0;
   for (;;) {
     stepBoundary();
     if (!buffer_.empty()) return std::move(takeFront().text);
+    // The leave question said what it waited for: this wait says it again.
+    if (!told || toldAfter != interruptions_) {
+      tellWanted(wanted_);
+      told = true;
+      toldAfter = interruptions_;
+    }
     platform_.waitForKey(std::nullopt);
   }
 }
@@ -98,6 +106,27 @@ void Keyboard::disarmLeaveKey() { armed_ = false; }
 
 void Keyboard::rearmLeaveKey() {
   if (question_) armed_ = true;
+}
+
+WaitingFor::WaitingFor(Keyboard& keyboard, InputWanted wanted)
+    : keyboard_(keyboard), before_(std::move(keyboard.wanted_)) {
+  keyboard_.wanted_ = std::move(wanted);
+}
+
+WaitingFor::~WaitingFor() { keyboard_.wanted_ = std::move(before_); }
+
+InputWanted oneOfKeys(std::vector<std::string> keys) {
+  return InputWanted{InputKind::OneOfKeys, std::move(keys)};
+}
+
+InputWanted digitsBetween(char first, char last) {
+  std::vector<std::string> keys;
+  for (char digit = first; digit <= last; ++digit) keys.emplace_back(1, digit);
+  return oneOfKeys(std::move(keys));
+}
+
+InputWanted anyKeyOr(std::vector<std::string> keys) {
+  return InputWanted{InputKind::AnyKey, std::move(keys)};
 }
 
 }  // namespace golf

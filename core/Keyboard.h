@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -39,6 +40,12 @@ class Keyboard {
   bool keyPending();
   // Waits (blocking, no busy loop) until a key arrives and consumes it.
   std::string readKey();
+  // What the waits are for: any key, unless a prompt says otherwise with a
+  // WaitingFor. Told to the platform each time readKey begins to wait
+  // (again after the leave question), so that a page can offer the keys.
+  const InputWanted& wanted() const { return wanted_; }
+  // Tells the platform now (a meter as it begins).
+  void tellWanted(const InputWanted& wanted) { platform_.inputWanted(wanted); }
   // Waits until `deadline`, taking the leave key on the way; keys typed
   // meanwhile stay pending.
   void waitUntil(TimePoint deadline);
@@ -57,17 +64,41 @@ class Keyboard {
   std::uint64_t interruptions() const { return interruptions_; }
 
  private:
+  friend class WaitingFor;
   void drainPlatform();
   KeyEvent takeFront();
 
   Platform& platform_;
   ConsoleScreen* screen_ = nullptr;
   std::deque<KeyEvent> buffer_;
+  InputWanted wanted_;
   std::function<void()> question_;
   bool armed_ = false;
   std::uint64_t interruptions_ = 0;
   // How many keys at the front of the buffer came before the arming.
   std::size_t beforeArming_ = 0;
 };
+
+// While it lives, the keyboard's waits are for `wanted`; then for what they
+// were for before (a question asked inside another gives it back).
+class WaitingFor {
+ public:
+  WaitingFor(Keyboard& keyboard, InputWanted wanted);
+  ~WaitingFor();
+  WaitingFor(const WaitingFor&) = delete;
+  WaitingFor& operator=(const WaitingFor&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+  InputWanted before_;
+};
+
+// An answer from these key texts.
+InputWanted oneOfKeys(std::vector<std::string> keys);
+// An answer from the digits `first` to `last`.
+InputWanted digitsBetween(char first, char last);
+// Any key, and these keys mean something of their own.
+InputWanted anyKeyOr(std::vector<std::string> keys);
+inline InputWanted typedText() { return InputWanted{InputKind::Text, {}}; }
 
 }  // namespace golf

@@ -16,6 +16,8 @@ constexpr int tempo = 120;
 }  // namespace
 
 void playMeterCues(Core& core) {
+  // From the cues on, any key belongs to the meter.
+  core.keyboard.tellWanted(InputWanted{InputKind::Meter, {}});
   pauseFor(core, 0.4f);
   TimePoint lastCueStart{0};
   for (int cue = 0; cue < 3; ++cue) {

@@ -85,7 +85,10 @@ void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
   for (;;) {
     eraseRows(screen, 15, 16);
     showPlayerMenu(screen);
-    const KeyPress choice = rules.keyWait();
+    const KeyPress choice = [&] {
+      const WaitingFor answers(core.keyboard, digitsBetween('1', '3'));
+      return rules.keyWait();
+    }();
     const float number = choice.keyValue;
     if (number != 1 && number != 2 && number != 3) continue;
     core.samples.playerCommand =
@@ -95,6 +98,8 @@ void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
     do {
       playTestSamples(core);
       showTrialQuestion(screen);
+      // Any key but y (F1 to F5 play the samples again) chooses anew.
+      const WaitingFor answers(core.keyboard, anyKeyOr({"y", "n"}));
       answer = rules.keyWait();
     } while (isReplayKey(answer));
 

@@ -137,6 +137,7 @@ void checkCourseRecord(Game& game) {
   }
 
   writePlayAgainQuestion(game);
+  const WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (key.keyLower == "y") throw RestartGame{};

@@ -99,6 +99,7 @@ void chooseCourse(Game& game) {
   }
   // The visible cursor waits just behind the heading.
   screen.moveCursor(10, 56);
+  const WaitingFor answers(game.core.keyboard, digitsBetween('1', '3'));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (isChoiceBetween(key, '1', '3')) {

@@ -45,6 +45,7 @@ void leaveGameKey(Game& game) {
   RearmOnExit rearm(game.core.keyboard);
   game.core.screen.moveCursor(25, 20);
   game.core.screen.streamText(" Do You Wish To Leave This Game? <Y/N>    ");
+  const WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (key.keyLower == "n") {
@@ -60,6 +61,8 @@ KeyPress exitMenu(Game& game) {
   game.core.screen.moveCursor(25, 1);
   game.core.screen.streamText(
       " Press y to exit game s to shell to dos or r to return to game");
+  // Any key but y and s returns to the game.
+  const WaitingFor answers(game.core.keyboard, anyKeyOr({"y", "s", "r"}));
   const KeyPress key = game.waitKey();
   if (key.keyLower == "s") {
     shellOut(game);

@@ -66,6 +66,7 @@ void askProblemArea(Game& game) {
     screen.moveCursor(row++, 29);
     screen.streamLine(line);
   }
+  const WaitingFor answers(game.core.keyboard, digitsBetween('0', '5'));
   for (;;) {
     screen.moveCursor(14, 29);
     screen.streamText(" Pick One of the above:");

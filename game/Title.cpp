@@ -30,6 +30,7 @@ void showTitle(Game& game) {
 
   screen.moveCursor(10, 22);
   screen.streamText(" Would You Like Instructions? <Y/N>");
+  const WaitingFor answers(game.core.keyboard, oneOfKeys({"y", "n"}));
   for (;;) {
     const KeyPress key = game.waitKey();
     if (key.keyLower == "n") return;

@@ -63,6 +63,24 @@ enum class MeterLadder {
   Putt,   // notes 0..80
 };
 
+// What the program waits for when it begins to wait for a key. A backend
+// with keys of its own (a touch screen's, a soft keyboard) offers these.
+enum class InputKind {
+  AnyKey,     // any key will do ("press any key", a pause a key ends)
+  Meter,      // any key stops the meter whose notes are about to sound
+  OneOfKeys,  // an answer from `keys`; other keys are refused or ignored
+  Text,       // typed text, ended by Enter
+};
+
+struct InputWanted {
+  InputKind kind = InputKind::AnyKey;
+  // The key texts, as pollKey gives them: for OneOfKeys the answers; for
+  // AnyKey those of them that mean something of their own ("Press e to
+  // exit or any other key to continue").
+  std::vector<std::string> keys;
+  bool operator==(const InputWanted&) const = default;
+};
+
 // How a command line's child is attached to the user.
 enum class CommandMode {
   // Output discarded, standard input not the keyboard (sound players,
@@ -117,6 +135,9 @@ class Platform {
   // until a key is pending). Returns at once when a key is pending. Never
   // busy-waits. The screen is brought up to date before blocking.
   virtual void waitForKey(std::optional<TimePoint> deadline) = 0;
+  // Said each time the program begins to wait for a key, and as a meter
+  // begins: what it waits for. A backend without keys of its own ignores it.
+  virtual void inputWanted(const InputWanted& wanted) = 0;
 
   // --- Joystick button A ----------------------------------------------
   // True when the button was pressed since the last reading; the reading

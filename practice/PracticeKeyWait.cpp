@@ -54,6 +54,8 @@ KeyPress askLeavePractice(Practice& practice) {
   dropEveryPendingKey(core);
   core.screen.moveCursor(25, 1);
   core.screen.streamText(" do you want to leave the program Y or N");
+  // Any key but y goes back to the practice.
+  const WaitingFor answers(core.keyboard, anyKeyOr({"y", "n"}));
   KeyPress answer = practice.keyWait.describe(core.keyboard.readKey());
   core.screen.moveCursor(25, 1);
   core.screen.spaces(70, OutputPath::Screen);

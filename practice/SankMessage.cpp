@@ -19,6 +19,7 @@ bool showSankMessage(Practice& practice) {
       core.screen.moveCursor(7, 1);
       core.screen.streamLine(" Press e to exit or any other key to continue");
       state.practiceContext = PracticeContext::SankMessage;
+      const WaitingFor answers(core.keyboard, anyKeyOr({"e"}));
       const KeyPress key = practiceKeyWait(practice);
       if (key.keyText != "e") return true;
       practiceFanfare(practice);

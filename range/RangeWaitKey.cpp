@@ -56,6 +56,8 @@ void askExitRange(Range& range) {
   dropEveryPendingKey(core);
   core.screen.moveCursor(25, 1);
   core.screen.streamText("Do you want to exit the program Y or N");
+  // Any key but y goes back to the range.
+  const WaitingFor answers(core.keyboard, anyKeyOr({"y", "n"}));
   const KeyPress answer = range.keyWait.describe(core.keyboard.readKey());
   if (answer.keyLower == "y") {
     if (range.state.rangeContext != RangeContext::PlayerChoice) {

@@ -53,6 +53,7 @@ void reportRangeShot(Range& range) {
       core.screen.moveCursor(5, 1);
       core.screen.streamLine(" Press e to exit or any other key to continue");
       range.state.rangeContext = RangeContext::ShotReported;
+      const WaitingFor answers(core.keyboard, anyKeyOr({"e"}));
       const KeyPress key = rangeWaitKey(range);
       if (key.keyLower != "e") return;
       playGreetingSounds(range);

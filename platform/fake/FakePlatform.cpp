@@ -275,6 +275,7 @@ void FakePlatform::clearRecordings() {
   tones_.clear();
   commands_.clear();
   visibleMeter_.clear();
+  wanted_.clear();
 }
 
 void FakePlatform::meterNote(MeterLadder ladder, int note,

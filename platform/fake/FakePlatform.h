@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,14 @@ struct VisibleMeterEvent {
   std::string sample;  // a sample's name, empty when it has ended
   TimePoint at{0};     // when the call was made
 };
+
+// As a test's failure shows it: "one of y n", "any key or e", "text".
+inline void PrintTo(const InputWanted& wanted, std::ostream* out) {
+  static constexpr const char* kinds[] = {"any key", "meter", "one of", "text"};
+  *out << kinds[static_cast<int>(wanted.kind)];
+  if (wanted.kind == InputKind::AnyKey && !wanted.keys.empty()) *out << " or";
+  for (const std::string& key : wanted.keys) *out << ' ' << key;
+}
 
 class FakePlatform : public Platform {
  public:
@@ -105,6 +114,8 @@ class FakePlatform : public Platform {
   const std::vector<VisibleMeterEvent>& visibleMeterEvents() const {
     return visibleMeter_;
   }
+  // What the program said it waits for, each time, in order.
+  const std::vector<InputWanted>& inputsWanted() const { return wanted_; }
   void clearRecordings();
   double seconds() const;
 
@@ -149,6 +160,9 @@ class FakePlatform : public Platform {
   }
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
+  void inputWanted(const InputWanted& wanted) override {
+    wanted_.push_back(wanted);
+  }
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
   TimePoint audibleTime(TimePoint played) const override;
@@ -197,6 +211,7 @@ class FakePlatform : public Platform {
   bool button_ = false;
 
   std::vector<RecordedTone> tones_;
+  std::vector<InputWanted> wanted_;
   std::vector<RecordedCommand> commands_;
   std::vector<VisibleMeterEvent> visibleMeter_;
 };

@@ -53,6 +53,8 @@ class LinuxPlatform : public Platform {
 
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
+  // A terminal has no keys of its own to offer.
+  void inputWanted(const InputWanted&) override {}
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
   TimePoint audibleTime(TimePoint played) const override;

@@ -19,6 +19,12 @@ EM_ASYNC_JS(void, golf_host_wait_async, (double deadlineMs), {
   await golfHost.waitForKey(deadlineMs);
 });
 
+EM_JS(void, golf_host_input_wanted, (int kind, const char* keys, int rowsWritten), {
+  const names = UTF8ToString(keys);
+  golfHost.inputWanted(["any", "meter", "keys", "text"][kind],
+                       names === "" ? [] : names.split("\n"), rowsWritten);
+});
+
 EM_JS(int, golf_host_button_latch, (), {
   return golfHost.takeButtonLatch() ? 1 : 0;
 });

@@ -16,6 +16,11 @@ void golf_host_cursor(int row, int column, int visible);
 // no deadline). Suspends the program (Asyncify) meanwhile.
 void golf_host_wait(double deadlineMs);
 int golf_host_button_latch();
+// What the program now waits for: `kind` 0 any key, 1 a meter, 2 one of
+// `keys`, 3 typed text; `keys` the page's names of the keys, one a line;
+// bit r of `rowsWritten` set when row r + 1 was written since the last
+// call.
+void golf_host_input_wanted(int kind, const char* keys, int rowsWritten);
 
 double golf_host_now();
 double golf_host_seconds_since_midnight();

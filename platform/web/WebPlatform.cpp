@@ -5,6 +5,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/web/HostBridge.h"
+#include "platform/web/KeyNames.h"
 #include "platform/web/WebCommand.h"
 
 namespace golf {
@@ -33,6 +34,7 @@ WebPlatform::WebPlatform() { fill(interpreterAttribute); }
 void WebPlatform::fill(std::uint8_t attribute) {
   grid_.fill(attribute);
   dirty_.fill(true);
+  written_.fill(true);
 }
 
 void WebPlatform::keyArrived(std::string text, TimePoint arrivedAt) {
@@ -62,6 +64,7 @@ void WebPlatform::flush() {
 
 void WebPlatform::putCell(int row, int column, Cell cell) {
   if (!inScreen(row, column)) return;
+  written_[static_cast<std::size_t>(row - 1)] = true;
   Cell& target = grid_.at(row, column);
   if (target == cell) return;
   target = cell;
@@ -76,6 +79,7 @@ Cell WebPlatform::cellAt(int row, int column) const {
 void WebPlatform::scrollUp(std::uint8_t attribute) {
   grid_.scrollUp(attribute);
   dirty_.fill(true);
+  written_.fill(true);
 }
 
 void WebPlatform::placeCursor(int row, int column) {
@@ -106,6 +110,17 @@ void WebPlatform::waitForKey(std::optional<TimePoint> deadline) {
   if (!keys_.empty()) return;
   if (deadline && *deadline <= now()) return;
   golf_host_wait(deadline ? toMs(*deadline) : -1.0);
+}
+
+void WebPlatform::inputWanted(const InputWanted& wanted) {
+  flush();
+  int rows = 0;
+  for (std::size_t row = 0; row < written_.size(); ++row) {
+    if (written_[row]) rows |= 1 << row;
+  }
+  written_.fill(false);
+  golf_host_input_wanted(static_cast<int>(wanted.kind),
+                         keynames::namesOf(wanted.keys).c_str(), rows);
 }
 
 bool WebPlatform::buttonLatch() { return golf_host_button_latch() != 0; }

@@ -31,6 +31,9 @@ class WebPlatform : public Platform {
 
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
+  // Passed to the page with the screen up to date and the rows written
+  // since the last time (its keys and what it reads out follow it).
+  void inputWanted(const InputWanted& wanted) override;
   bool buttonLatch() override;
 
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
@@ -58,6 +61,9 @@ class WebPlatform : public Platform {
 
   CellGrid grid_;
   std::array<bool, screenRows> dirty_{};
+  // Written since the page was last told what the program waits for, also
+  // with what they already held (a view shown again).
+  std::array<bool, screenRows> written_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;

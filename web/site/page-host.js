@@ -19,6 +19,10 @@ class GolfPage {
     this.worker = null;
     this.running = false;
     this.onEnded = null;
+    // (kind, keys, rowsWritten) each time the program begins to wait: kind
+    // "any", "meter", "keys" or "text"; keys the names of the page's keys
+    // that answer; bit r of rowsWritten for row r + 1 written since.
+    this.onWanted = null;
     this.onBench = null;
     this.answers = new Map();
     this.asked = 0;
@@ -50,6 +54,16 @@ class GolfPage {
     if (!this.running) return;
     this.gesture();
     this.keys.keyDown(event);
+  }
+
+  // A key by its KeyboardEvent.key ("a", "Enter", "F1", " ") from the
+  // on-screen keys or the device's keyboard, pressed at `timeStamp` on the
+  // performance.now() clock. True when the program takes it.
+  sendKey(key, timeStamp) {
+    if (!this.running || !this.keys.policy || !this.keys.taken(key, 0)) return false;
+    this.gesture();
+    this.post({ t: "key", key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp });
+    return true;
   }
 
   // Starts `program` in a worker of its own; resolves once it runs.
@@ -112,6 +126,9 @@ class GolfPage {
         break;
       case "sample-playing":
         if (this.side) this.side.samplePlaying(message.name);
+        break;
+      case "wanted":
+        if (this.onWanted) this.onWanted(message.kind, message.keys, message.rowsWritten);
         break;
       case "clock?":
         this.postClock();

@@ -55,7 +55,20 @@
     overlayText.after(offer);
   }
 
-  // The largest font size at which the 80x25 cells fit the window.
+  // The on-screen keys: shown on a touch screen, or when asked for.
+  const showKeys = document.getElementById("show-keys");
+  const coarse = window.matchMedia("(pointer: coarse)").matches;
+  let keysChoice = null;
+  try {
+    keysChoice = localStorage.getItem("kavrin-page:keys");
+  } catch (error) { /* not kept */ }
+  showKeys.checked = keysChoice === null ? coarse : keysChoice === "on";
+  const applyKeys = () => document.body.classList.toggle("keys-shown", showKeys.checked);
+  applyKeys();
+
+  // The largest font size at which the 80x25 cells fit beside (or above)
+  // the controls.
+  const turnHint = document.getElementById("turn-hint");
   const fit = () => {
     const probe = document.createElement("span");
     probe.style.cssText = "font: 100px GolfMono, monospace; position: absolute; visibility: hidden";
@@ -63,21 +76,53 @@
     document.body.appendChild(probe);
     const cellWidth = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
-    // The side panel stands beside the screen, or below it on a narrow one.
-    const sideBox = document.getElementById("side").getBoundingClientRect();
-    const below = getComputedStyle(document.getElementById("stage")).flexDirection === "column";
-    const side = below ? 0 : sideBox.width + 24;
-    const sideBelow = below ? sideBox.height + 24 : 0;
-    const byWidth = (window.innerWidth - side - 8) / (80 * cellWidth);
-    const byHeight = (window.innerHeight - sideBelow - 8) / (25 * 1.16);
-    screen.style.setProperty("--cell-font", `${Math.max(4, Math.min(byWidth, byHeight))}px`);
+    const controls = document.getElementById("controls").getBoundingClientRect();
+    const stacked = getComputedStyle(document.body).flexDirection === "column";
+    const width = window.innerWidth - (stacked ? 0 : controls.width + 10) - 8;
+    const height = window.innerHeight - (stacked ? controls.height + 10 : 0) - 8;
+    const font = Math.max(2, Math.min(width / (80 * cellWidth), height / (25 * 1.16)));
+    screen.style.setProperty("--cell-font", `${font}px`);
+    // Under 5 px a cell is hard to read: on a phone held upright the page
+    // suggests turning it.
+    turnHint.hidden = !(font * cellWidth < 5 && window.innerHeight > window.innerWidth);
   };
   window.addEventListener("resize", fit);
   document.fonts.load("16px GolfMono").then(fit, fit);
   fit();
+  showKeys.addEventListener("change", () => {
+    applyKeys();
+    fit();
+    try {
+      localStorage.setItem("kavrin-page:keys", showKeys.checked ? "on" : "off");
+    } catch (error) { /* the choice is then not kept */ }
+    screen.focus();
+  });
 
   let state = "waiting";  // waiting, starting, running, ended
   const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
+
+  // The keys of the panel, of a tap on the screen and of the device's own
+  // keyboard; before a run, Space or Enter starts it.
+  const send = (key, timeStamp) => {
+    if (state === "running") golfPage.sendKey(key, timeStamp);
+    else if (key === " " || key === "Enter") start();
+  };
+  const softKeys = new golfSoftKeys.SoftKeys(document.getElementById("soft-input"), send);
+  const touch = new golfTouch.Touch({
+    panel: document.getElementById("keys"),
+    screen,
+    hint: document.getElementById("wants"),
+    send,
+    openKeyboard: () => softKeys.open(),
+  });
+  const speech = new golfSpeech.Speech(document.getElementById("speech"),
+    (row) => golfPage.screen.rowText(row));
+  golfPage.onWanted = (kind, keys, rowsWritten) => {
+    speech.wanted(kind, rowsWritten);
+    touch.wanted(kind, keys);
+    if (kind === "text") softKeys.open();
+    else softKeys.close();
+  };
 
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
@@ -86,6 +131,8 @@
     if (offer) offer.hidden = true;
     try {
       await prepared;
+      speech.reset();
+      golfAwake.start();
       await golfPage.run(program);
       overlay.hidden = true;
       screen.focus();
@@ -99,6 +146,7 @@
 
   golfPage.onEnded = (failed, message) => {
     state = "ended";
+    golfAwake.stop();
     overlay.hidden = false;
     overlayText.textContent = failed
       ? `${message}. Press Enter or click to start ${program} again.`
@@ -106,6 +154,11 @@
   };
 
   overlay.addEventListener("click", start);
+  // A tap on the overlay starts at once: its click would otherwise land on
+  // the screen beneath.
+  overlay.addEventListener("pointerdown", (event) => {
+    if (event.pointerType !== "mouse") start();
+  });
   // A context the browser has suspended starts again only from a gesture.
   window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {

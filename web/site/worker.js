@@ -330,6 +330,13 @@ class WorkerHost {
     this.cursor = null;
   }
 
+  // What the program now waits for, after the screen it waits at: the
+  // page's keys and what it reads out follow it.
+  inputWanted(kind, keys, rowsWritten) {
+    this.sendScreen();
+    postMessage({ t: "wanted", kind, keys, rowsWritten });
+  }
+
   // --- Keys and the button.
   keyArrived({ key, modifiers, timeStamp }) {
     const buffer = this.module._golf_key_buffer();

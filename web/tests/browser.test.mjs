@@ -7,7 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { serve, launch, GamePage, rendererThreadsMs } from "./harness.mjs";
+import { startSite, stopSite, GamePage, rendererThreadsMs } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
@@ -16,16 +16,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let server;
 let base;
 let browser;
-
-test.before(async () => {
-  ({ server, base } = await serve(site));
-  browser = await launch();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+test.before(async () => ({ server, base, browser } = await startSite(site)));
+test.after(() => stopSite({ server, browser }));
 
 // Waits for `text` at `row` and `column` (1-based).
 async function expectAt(game, row, column, text, timeout = 20000) {

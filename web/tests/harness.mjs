@@ -90,6 +90,18 @@ export async function rendererThreadsMs(browser) {
   return byName;
 }
 
+// The site served and the browser started for a file of tests, and both
+// ended after it.
+export async function startSite(siteDir) {
+  const { server, base } = await serve(siteDir);
+  return { server, base, browser: await launch() };
+}
+
+export async function stopSite({ server, browser }) {
+  if (browser) await browser.close();
+  if (server) server.close();
+}
+
 export class GamePage {
   constructor(page) {
     this.page = page;
