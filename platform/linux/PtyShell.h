@@ -4,9 +4,10 @@
 // the game reads are encoded for it. The shell is the game's child in a
 // session of its own; the game keeps its terminal and its modes throughout.
 //
-// When the game ends while the shell runs (its terminal gone, a signal),
-// closing the pseudo-terminal hangs the shell up; a shell that will not go
-// is killed after a short grace.
+// When the shell exits, or the game ends while it runs (its terminal gone,
+// a signal), the shell and every job of its session are hung up and the
+// pseudo-terminal closed; whatever of them will not go is killed after a
+// short grace.
 #pragma once
 
 #include <sys/types.h>

@@ -437,6 +437,9 @@ TEST(TerminalKeys, CtrlSAndCtrlQAreKeysAndFlowControlComesBack) {
   tmux.sendKeys({"C-q"});
   EXPECT_TRUE(tmux.waitForRow(10, "keys: 19 97 17")) << tmux.screen();
   tmux.sendText("q");
+  // The shell's prompt back (below the line that started the probe) before
+  // the next line is typed at it.
+  ASSERT_TRUE(tmux.waitForRow(2, "$")) << tmux.screen();
   tmux.typeLine("stty -a | grep -o -e -ixon -e ixon");
   EXPECT_TRUE(tmux.waitForText("\nixon\n")) << tmux.screen();
 }
