@@ -45,9 +45,8 @@ constexpr int notRegular = -1;
 
 [[noreturn]] void fail(const std::string& what, int error) {
   throw FatalError(what + ": " +
-                   (error == notRegular
-                        ? std::string("not a regular file")
-                        : std::strerror(error)));
+                   (error == notRegular ? std::string("not a regular file")
+                                        : std::strerror(error)));
 }
 
 // Makes a rename in `directory` survive a crash. File systems that cannot
