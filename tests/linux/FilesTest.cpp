@@ -140,8 +140,13 @@ std::string messageOf(const std::function<void()>& action, Runner runner) {
     close(pipeFds[0]);
     if (runner == Runner::Bounded) {
       alarm(5);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      // A read without a limit shows as a child that runs out of memory;
+      // the sanitizers reserve far more address space than this, so under
+      // them only the alarm bounds the read.
       const rlimit memory{1ul << 30, 1ul << 30};
       setrlimit(RLIMIT_AS, &memory);
+#endif
     } else if (geteuid() == 0 && (setgroups(0, nullptr) != 0 ||
                                   setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(2);
