@@ -100,6 +100,22 @@ std::string openShell(Tmux& tmux, const Scratch& scratch) {
   return readText(scratch.file("shell"));
 }
 
+// A bash with job control, so that a stop of the game has a shell to
+// return to.
+const char* const jobControlBash =
+    "env PS1='$ ' /bin/bash --norc --noprofile -i";
+
+// Starts the probe from that bash and opens its shell; gives the shell's
+// process id and puts the game's in `game`.
+std::string openShellFromBash(Tmux& tmux, const Scratch& scratch,
+                              std::string& game) {
+  if (!tmux.waitForRow(1, "$")) return {};
+  tmux.typeLine(probeCommand("shell", scratch.file("game")));
+  const std::string shell = openShell(tmux, scratch);
+  game = readText(scratch.file("game"));
+  return shell;
+}
+
 TEST(ShellScreen, IsEightyByTwentyFiveInALargerWindowAndNamesItsTerminal) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
@@ -325,13 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
-  Tmux tmux(80, 25, "env PS1='$ ' /bin/bash --norc --noprofile -i",
-            scratch.dir());
-  ASSERT_TRUE(tmux.waitForRow(1, "$"));
-  tmux.typeLine(probeCommand("shell", scratch.file("game")));
-  const std::string shell = openShell(tmux, scratch);
+  Tmux tmux(80, 25, jobControlBash, scratch.dir());
+  std::string game;
+  const std::string shell = openShellFromBash(tmux, scratch, game);
   ASSERT_FALSE(shell.empty()) << tmux.screen();
-  const std::string game = readText(scratch.file("game"));
   tmux.typeLine("echo before-the-stop");
   ASSERT_TRUE(tmux.waitForText("\nbefore-the-stop")) << tmux.screen();
 
@@ -380,13 +393,10 @@ TEST(ShellScreen, AJobLeftRunningEndsWhenTheShellExits) {
 TEST(ShellScreen, AStopDuringACommandLeavesItTheShellsForegroundJob) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
-  Tmux tmux(80, 25, "env PS1='$ ' /bin/bash --norc --noprofile -i",
-            scratch.dir());
-  ASSERT_TRUE(tmux.waitForRow(1, "$"));
-  tmux.typeLine(probeCommand("shell", scratch.file("game")));
-  const std::string shell = openShell(tmux, scratch);
+  Tmux tmux(80, 25, jobControlBash, scratch.dir());
+  std::string game;
+  const std::string shell = openShellFromBash(tmux, scratch, game);
   ASSERT_FALSE(shell.empty()) << tmux.screen();
-  const std::string game = readText(scratch.file("game"));
   tmux.typeLine("sh -c 'echo $$ > " + scratch.file("job") +
                 "; exec sleep 900'");
   const std::string job = jobPid(scratch.file("job"));
