@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
 #include "platform/CellGrid.h"
+#include "platform/Platform.h"
 
 namespace golf {
 
@@ -72,6 +72,8 @@ class LinuxPlatform : public Platform {
   void writeFile(const std::string& name, const std::string& content) override;
   std::string keepBackup(const std::string& name,
                          const std::string& content) override;
+  void withFileLocked(const std::string& name,
+                      const std::function<void()>& change) override;
   void removeStaleTemporaries(const std::vector<std::string>& names) override;
 
  private:
