@@ -98,7 +98,8 @@ class GolfHost {
     const buffer = this.module._golf_key_buffer();
     this.module.stringToUTF8(event.key, buffer, 64);
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-                      (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+                      (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
+                      (event.getModifierState("AltGraph") ? 16 : 0);
     if (this.module._golf_key_down(modifiers, event.timeStamp)) {
       event.preventDefault();
       this.wake();
