@@ -65,18 +65,7 @@ class GolfHost {
   drawRow(row, text, attributes) {
     const element = this.rows[row - 1];
     if (!element) return;
-    const fragment = document.createDocumentFragment();
-    let start = 0;
-    for (let i = 1; i <= 80; ++i) {
-      if (i < 80 && attributes[i] === attributes[start]) continue;
-      const span = document.createElement("span");
-      const a = attributes[start];
-      span.className = `f${a & 15} b${(a >> 4) & 7}${a & 128 ? " k" : ""}`;
-      span.textContent = String.fromCharCode.apply(null, text.subarray(start, i));
-      fragment.appendChild(span);
-      start = i;
-    }
-    element.replaceChildren(fragment);
+    GolfCells.fillRow(element, String.fromCharCode.apply(null, text), attributes);
   }
 
   placeCursor(row, column, visible) {

@@ -33,19 +33,21 @@
     screen.focus();
   });
 
-  // The largest font size at which the 80x25 cells fit the window.
+  // The largest cells that fit the window, with a margin all round.
+  const margin = 12;
   const fit = () => {
     const probe = document.createElement("span");
     probe.style.cssText = "font: 100px GolfMono, monospace; position: absolute; visibility: hidden";
     probe.textContent = "0".repeat(10);
     document.body.appendChild(probe);
-    const cellWidth = probe.getBoundingClientRect().width / 10 / 100;
+    const advance = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
-    const side = document.getElementById("side").getBoundingClientRect().width + 24;
-    const byWidth = (window.innerWidth - side - 8) / (80 * cellWidth);
-    const byHeight = (window.innerHeight - 8) / (25 * 1.16);
-    screen.style.setProperty("--cell-font", `${Math.max(4, Math.min(byWidth, byHeight))}px`);
+    const side = document.getElementById("side").getBoundingClientRect().width;
+    const gap = parseFloat(getComputedStyle(document.getElementById("stage")).columnGap) || 0;
+    GolfCells.fit(screen, window.innerWidth - side - gap - 2 * margin,
+                  window.innerHeight - 2 * margin, advance);
   };
+  GolfCells.startBlinking(screen);
   window.addEventListener("resize", fit);
   document.fonts.load("16px GolfMono").then(fit, fit);
   fit();
@@ -84,12 +86,22 @@
   };
 
   overlay.addEventListener("click", start);
+  // Space and Enter on a focused control (reached with Tab) are the
+  // control's; every other key still plays.
+  const onControl = (event) => (event.key === " " || event.key === "Enter") &&
+    event.target instanceof Element && event.target !== screen &&
+    event.target.closest("a, button, input, select, textarea, summary") !== null;
+  // The start screen's keys: a plain character, Enter or Esc; a browser
+  // shortcut (Ctrl-R, F5, Tab) stays the browser's there too.
+  const startsTheProgram = (event) => !event.ctrlKey && !event.metaKey && !event.altKey &&
+    (event.key.length === 1 || event.key === "Enter" || event.key === "Escape");
   window.addEventListener("keydown", (event) => {
+    if (onControl(event)) return;
     if (state === "running") {
       golfHost.keyDown(event);
       return;
     }
-    if (state === "waiting" && !["Shift", "Control", "Alt", "Meta", "Tab"].includes(event.key)) {
+    if (state === "waiting" && startsTheProgram(event)) {
       event.preventDefault();
       start();
     } else if (state === "ended" && event.key === "Enter") {
