@@ -15,4 +15,5 @@ if [ "${1:-}" = bench ]; then
   node bench.mjs "$site" "$@"
 else
   node browser.test.mjs "$site"
+  node page.test.mjs "$site"
 fi

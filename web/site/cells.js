@@ -166,29 +166,43 @@ const GolfCells = (() => {
     element.replaceChildren(fragment);
   }
 
+  // The smallest length in CSS pixels that is a whole number of both CSS
+  // and device pixels (a positioned box is painted from a whole CSS pixel,
+  // and the layout counts in 64ths of one): a pixel at 1, 2 or 3 device
+  // pixels a pixel, 4 at 1.25.
+  function layoutStep(dpr) {
+    for (let m = 64; m <= 64 * 16; m += 64) {
+      const v = (m / 64) * dpr;
+      if (Math.abs(v - Math.round(v)) < 1e-9) return m / 64;
+    }
+    return 1;
+  }
+
   // Sizes the cells to fit `available` (CSS px) with the font whose
-  // advance is `advance` font sizes: a whole number of device pixels each.
+  // advance is `advance` font sizes: a whole number of device pixels each,
+  // and the screen put where its cells start on a device pixel.
   function fit(screen, availableWidth, availableHeight, advance) {
     const dpr = window.devicePixelRatio || 1;
+    const step = layoutStep(dpr);
     const lineHeight = 1.16;
-    const byHeight = Math.floor((availableHeight * dpr) / 25);
-    const byWidth = Math.floor(((availableWidth * dpr) / 80) * lineHeight / advance);
-    const cellHeight = Math.max(4, Math.min(byHeight, byWidth));
-    const cellWidth = Math.max(2, Math.round((cellHeight * advance) / lineHeight));
-    const fontSize = cellHeight / dpr / lineHeight;
+    const byHeight = availableHeight / 25;
+    const byWidth = (availableWidth / 80) * lineHeight / advance;
+    const cellHeight = Math.max(step, Math.floor(Math.min(byHeight, byWidth) / step) * step);
+    const cellWidth = Math.max(step, Math.round((cellHeight * advance) / lineHeight / step) * step);
+    const fontSize = cellHeight / lineHeight;
     screen.style.setProperty("--cell-font", `${fontSize}px`);
-    screen.style.setProperty("--cell-w", `${cellWidth / dpr}px`);
-    screen.style.setProperty("--cell-h", `${cellHeight / dpr}px`);
-    screen.style.setProperty("--cell-spacing", `${cellWidth / dpr - advance * fontSize}px`);
-    sheet.replaceSync(shapeRules(cellWidth, cellHeight, dpr));
-    // The cells start on a device pixel too, wherever the layout puts the
-    // screen.
-    screen.style.left = "0px";
-    screen.style.top = "0px";
-    const box = screen.getBoundingClientRect();
-    const snap = (v) => `${(Math.round(v * dpr) - v * dpr) / dpr}px`;
-    screen.style.left = snap(box.left);
-    screen.style.top = snap(box.top);
+    screen.style.setProperty("--cell-w", `${cellWidth}px`);
+    screen.style.setProperty("--cell-h", `${cellHeight}px`);
+    screen.style.setProperty("--cell-spacing", `${cellWidth - advance * fontSize}px`);
+    sheet.replaceSync(shapeRules(Math.round(cellWidth * dpr), Math.round(cellHeight * dpr), dpr));
+    // The box that holds the screen at its top left corner is centred in
+    // the window on a whole layout step: a box on a fraction of a pixel
+    // would leave the cells' painting a device pixel off here and there.
+    const holder = screen.parentElement;
+    const box = holder.getBoundingClientRect();
+    const place = (room, size) => Math.max(0, Math.round((room - size) / 2 / step) * step);
+    holder.style.left = `${place(window.innerWidth, box.width)}px`;
+    holder.style.top = `${place(window.innerHeight, box.height)}px`;
   }
 
   // The cursor blinks every 265 ms (on for 265, off for 265), blinking
