@@ -1,5 +1,6 @@
-// Each call goes to the page's `golfHost` object, which owns the screen,
-// the keyboard, the audio context and the storage.
+// Each call goes to the `golfHost` object of the worker the program runs in
+// (web/site/worker.js), which passes the cells, the notes and the samples
+// on to the page and keeps the stored files.
 #include "platform/web/HostBridge.h"
 
 #include <emscripten.h>
@@ -59,22 +60,26 @@ EM_ASYNC_JS(int, golf_host_play_sample_async, (const char* name), {
   return (await golfHost.playSample(UTF8ToString(name))) ? 1 : 0;
 });
 
-EM_JS(int, golf_host_file_size, (const char* name), {
-  const content = golfHost.readFile(UTF8ToString(name));
+// The stored files are read and written on their own, each a whole record:
+// the program waits (Asyncify) while the storage answers.
+EM_ASYNC_JS(int, golf_host_file_size_async, (const char* name), {
+  const content = await golfHost.readFile(UTF8ToString(name));
+  golfHost.fileRead = content;
   return content === null ? -1 : content.length;
 });
 
 EM_JS(void, golf_host_file_read, (const char* name, char* out), {
-  const content = golfHost.readFile(UTF8ToString(name));
+  const content = golfHost.fileRead;
+  golfHost.fileRead = null;
   for (let i = 0; i < content.length; ++i) HEAPU8[out + i] = content.charCodeAt(i);
 });
 
-EM_JS(int, golf_host_file_write, (const char* name, const char* data, int length, char* error, int errorSize), {
+EM_ASYNC_JS(int, golf_host_file_write_async, (const char* name, const char* data, int length, char* error, int errorSize), {
   let content = "";
   for (let i = 0; i < length; i += 4096) {
     content += String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(length, i + 4096)));
   }
-  const failure = golfHost.writeFile(UTF8ToString(name), content);
+  const failure = await golfHost.writeFile(UTF8ToString(name), content);
   if (failure === null) return 1;
   stringToUTF8(failure, error, errorSize);
   return 0;
@@ -91,4 +96,13 @@ void golf_host_wait(double deadlineMs) { golf_host_wait_async(deadlineMs); }
 
 int golf_host_play_sample(const char* name) {
   return golf_host_play_sample_async(name);
+}
+
+int golf_host_file_size(const char* name) {
+  return golf_host_file_size_async(name);
+}
+
+int golf_host_file_write(const char* name, const char* data, int length,
+                         char* error, int errorSize) {
+  return golf_host_file_write_async(name, data, length, error, errorSize);
 }

@@ -1,7 +1,7 @@
-// The page's side of the browser backend (web/site/host.js), as C calls:
-// the cell rows, the cursor, the key wait, the Web Audio tones and samples,
-// the clocks and the stored files. Times are milliseconds on the page's
-// performance.now() clock.
+// The program's host in the browser (web/site/worker.js), as C calls: the
+// cell rows, the cursor, the key wait, the tones and samples, the clocks
+// and the stored files. Times are milliseconds on the performance.now()
+// clock of the worker the program runs in.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,8 @@ void golf_host_sample_playing(const char* name);
 // sample.
 int golf_host_play_sample(const char* name);
 
-// -1 when there is no such file.
+// -1 when there is no such file. The content is then copied out by
+// golf_host_file_read, which must follow at once.
 int golf_host_file_size(const char* name);
 void golf_host_file_read(const char* name, char* out);
 // 1 when written; else `error` (`errorSize` bytes) says why.

@@ -50,8 +50,8 @@ EMSCRIPTEN_KEEPALIVE char* golf_key_buffer() { return golf::keyBuffer; }
 
 // A keydown: 1 when the program takes it (the page then keeps it from the
 // browser), 0 when it is left to the browser. `modifiers`: 1 Shift, 2 Ctrl,
-// 4 Alt, 8 Meta, 16 AltGr. `timeStamp` is the event's, on the performance.now()
-// clock.
+// 4 Alt, 8 Meta, 16 AltGr. `timeStamp` is when the key was pressed, on the
+// clock of the worker the program runs in (performance.now()).
 EMSCRIPTEN_KEEPALIVE int golf_key_down(int modifiers, double timeStamp) {
   golf::keyBuffer[sizeof golf::keyBuffer - 1] = '\0';
   const golf::keydown::Modifiers held{

@@ -51,31 +51,34 @@ const results = [];
 let load = 0;
 let current = null;
 
-window.golfBench = {
-  mark(which, loaded, begin) {
-    if (begin) {
-      golfHost.toneLog = [];
-      window.recorded = [];
-      window.tap.port.postMessage(true);
-      if (loaded) {
-        load = setInterval(() => {
-          const until = performance.now() + busyMs;
-          while (performance.now() < until) { /* the load */ }
-        }, everyMs);
-      }
-      current = { which, loaded };
-      return;
-    }
-    window.tap.port.postMessage(false);
-    clearInterval(load);
-    // The last blocks posted by the worklet may still be on their way.
-    const log = golfHost.toneLog;
-    golfHost.toneLog = null;
-    const done = current;
-    setTimeout(() => measure(done, log, window.recorded), 200);
-  },
-};
+const page = new GolfPage({ screen: null, side: null, script: "bench.js" });
 
+page.onBench = ({ sweep: which, loaded, begin }) => {
+  if (begin) {
+    page.soundLog = [];
+    window.recorded = [];
+    window.tap.port.postMessage(true);
+    if (loaded) {
+      load = setInterval(() => {
+        const until = performance.now() + busyMs;
+        while (performance.now() < until) { /* the load */ }
+      }, everyMs);
+    }
+    current = { which, loaded };
+    return;
+  }
+  window.tap.port.postMessage(false);
+  clearInterval(load);
+  const done = current;
+  // The last blocks posted by the worklet, and the last sounds logged, may
+  // still be on their way.
+  setTimeout(() => {
+    const rate = page.sound.ctx.sampleRate;
+    const log = page.soundLog.filter((s) => s.t === "tone").map((s) => ({ start: s.start / rate }));
+    page.soundLog = null;
+    measure(done, log, window.recorded);
+  }, 200);
+};
 function measure({ which, loaded }, log, blocks) {
   const sweep = sweeps[which];
   const steps = sweep.notes.map((n) => stepCounts(n, sweep.length));
@@ -90,7 +93,7 @@ function measure({ which, loaded }, log, blocks) {
     result.audioClock = a;
     print(`  audio clock: ${a.measuredCounts.toFixed(2)} counts, ideal ${a.ideal}; deviation ${a.deviation >= 0 ? "+" : ""}${a.deviation.toFixed(3)} counts; worst step ${a.worst.toFixed(3)} ms; steps off by more than 0.5 ms: ${a.off}`);
   }
-  const rate = golfHost.audio.sampleRate;
+  const rate = page.sound.ctx.sampleRate;
   const samples = new Float32Array(blocks.length * 128);
   blocks.forEach((block, i) => samples.set(block.samples, i * 128));
   const notes = findNotes({ rate, samples });
@@ -116,17 +119,16 @@ function measure({ which, loaded }, log, blocks) {
 async function run() {
   document.getElementById("run").disabled = true;
   out.textContent = "";
-  await golfHost.startAudio();
-  const ctx = golfHost.audio;
+  await page.sound.start();
+  const ctx = page.sound.ctx;
   await ctx.audioWorklet.addModule("tap.js");
   const tap = new AudioWorkletNode(ctx, "tap", { outputChannelCount: [1] });
-  golfHost.output.disconnect();
-  golfHost.output.connect(tap).connect(ctx.destination);
+  page.insertAfterNotes(tap);
   window.tap = tap;
   window.recorded = [];
   tap.port.onmessage = (event) => window.recorded.push(event.data);
   print(`audio: ${ctx.sampleRate} Hz, base latency ${(ctx.baseLatency * 1000).toFixed(1)} ms, output latency ${((ctx.outputLatency || 0) * 1000).toFixed(1)} ms`);
-  golfHost.onEnded = (failed, message) => {
+  page.onEnded = (failed, message) => {
     setTimeout(() => {
       if (failed) print(`the benchmark stopped: ${message}`);
       const worst = Math.max(...results.map((r) => Math.max(
@@ -136,7 +138,7 @@ async function run() {
       window.benchResults = results;
     }, 400);
   };
-  await golfHost.run("bench");
+  await page.run("bench");
 }
 
 document.getElementById("run").addEventListener("click", run);

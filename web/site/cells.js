@@ -205,18 +205,20 @@ const GolfCells = (() => {
     holder.style.top = `${place(window.innerHeight, box.height)}px`;
   }
 
-  // The cursor blinks every 265 ms (on for 265, off for 265), blinking
-  // cells every 450 ms, each a class changed on one element.
+  // The cursor and the blinking cells blink together, on for 450 ms and off
+  // for 450, from one timer: one frame drawn at each change. The cursor's
+  // opacity changes on a layer of its own, so nothing is painted again for
+  // it; the blinking cells have a class changed on them alone (a change on
+  // the screen would have the browser look through all its cells). A
+  // compositor animation would cost the renderer a frame every 16 ms.
   function startBlinking(screen) {
-    let cursorOff = false;
-    let cellsOff = false;
+    const cursors = screen.getElementsByClassName("cursor");
+    const blinking = screen.getElementsByClassName("k");
+    let off = false;
     setInterval(() => {
-      cursorOff = !cursorOff;
-      screen.classList.toggle("cursor-off", cursorOff);
-    }, 265);
-    setInterval(() => {
-      cellsOff = !cellsOff;
-      screen.classList.toggle("blink-off", cellsOff);
+      off = !off;
+      for (const cursor of cursors) cursor.style.opacity = off ? "0" : "";
+      for (const cell of Array.from(blinking)) cell.classList.toggle("off", off);
     }, 450);
   }
 

@@ -28,3 +28,5 @@ document.getElementById("test-sound").addEventListener("click", async () => {
     result.textContent = `this browser has no Web Audio: ${error.message}`;
   }
 });
+
+GolfUpdate.register(true);

@@ -12,26 +12,48 @@
   const overlay = document.getElementById("overlay");
   const overlayText = document.getElementById("overlay-text");
   const showMeter = document.getElementById("show-meter");
-  golfHost.attachScreen(screen);
-  golfHost.meterElement = document.getElementById("meter");
-  golfHost.meterFill = document.getElementById("meter-fill");
-  golfHost.meterLabel = document.getElementById("meter-label");
-  golfHost.sampleElement = document.getElementById("sample");
+  const side = new SidePanel(document);
+  const golfPage = new GolfPage({ screen: new GolfScreen(screen), side, script: "golf.js" });
+  globalThis.golfTest = new TestInterface(golfPage);
 
+  const meterChosen = (on) => {
+    showMeter.checked = on;
+    side.meterShown = on;
+    if (!on) side.meterStopped();
+    try {
+      localStorage.setItem("kavrin-page:meter", on ? "on" : "off");
+    } catch (error) { /* the choice is then not kept */ }
+  };
   try {
     showMeter.checked = localStorage.getItem("kavrin-page:meter") === "on";
   } catch (error) {
     showMeter.checked = false;
   }
-  golfHost.meterShown = showMeter.checked;
+  side.meterShown = showMeter.checked;
   showMeter.addEventListener("change", () => {
-    golfHost.meterShown = showMeter.checked;
-    if (!showMeter.checked) golfHost.meterStopped();
-    try {
-      localStorage.setItem("kavrin-page:meter", showMeter.checked ? "on" : "off");
-    } catch (error) { /* the choice is then not kept */ }
+    meterChosen(showMeter.checked);
     screen.focus();
   });
+
+  // Without a secure origin the browser gives the page no audio worklet:
+  // the programs then run in silence, and the meter can be seen instead.
+  const silent = !PageSound.available();
+  const startText = "press a key or click to start";
+  let offer = null;
+  if (silent) {
+    overlayText.textContent = `Sound needs HTTPS (or localhost); here the programs run silently. ${startText}`;
+    offer = document.createElement("button");
+    offer.type = "button";
+    offer.id = "offer-meter";
+    offer.textContent = "show the meter";
+    offer.hidden = showMeter.checked;
+    offer.addEventListener("click", (event) => {
+      event.stopPropagation();
+      meterChosen(true);
+      offer.hidden = true;
+    });
+    overlayText.after(offer);
+  }
 
   // The largest cells that fit the window, with a margin all round.
   const margin = 12;
@@ -42,10 +64,15 @@
     document.body.appendChild(probe);
     const advance = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
-    const side = document.getElementById("side").getBoundingClientRect().width;
-    const gap = parseFloat(getComputedStyle(document.getElementById("stage")).columnGap) || 0;
-    GolfCells.fit(screen, window.innerWidth - side - gap - 2 * margin,
-                  window.innerHeight - 2 * margin, advance);
+    // The side panel stands beside the screen, or below it on a narrow one.
+    const stage = getComputedStyle(document.getElementById("stage"));
+    const sideBox = document.getElementById("side").getBoundingClientRect();
+    const below = stage.flexDirection === "column";
+    const gap = parseFloat(below ? stage.rowGap : stage.columnGap) || 0;
+    const side = below ? 0 : sideBox.width + gap;
+    const sideBelow = below ? sideBox.height + gap : 0;
+    GolfCells.fit(screen, window.innerWidth - side - 2 * margin,
+                  window.innerHeight - sideBelow - 2 * margin, advance);
   };
   GolfCells.startBlinking(screen);
   window.addEventListener("resize", fit);
@@ -53,32 +80,32 @@
   fit();
 
   let state = "waiting";  // waiting, starting, running, ended
-  const prepared = Promise.all([
-    golfHost.loadServedFile("kavrin.txt", "kavrin.txt"),
-    document.fonts.load("16px GolfMono"),
-  ]);
+  const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
 
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
     state = "starting";
     overlayText.textContent = "starting...";
+    if (offer) offer.hidden = true;
     try {
-      await golfHost.startAudio();
-      if (golfHost.samples.size === 0) await golfHost.loadSamples("samples");
       await prepared;
+      GolfUpdate.programStarted();
+      await golfPage.run(program);
       overlay.hidden = true;
       screen.focus();
       state = "running";
-      await golfHost.run(program);
     } catch (error) {
       state = "ended";
+      GolfUpdate.programEnded();
       overlay.hidden = false;
       overlayText.textContent = `${program} could not start: ${error.message}`;
     }
   };
+  GolfUpdate.register(false);
 
-  golfHost.onEnded = (failed, message) => {
+  golfPage.onEnded = (failed, message) => {
     state = "ended";
+    GolfUpdate.programEnded();
     overlay.hidden = false;
     overlayText.textContent = failed
       ? `${message}. Press Enter or click to start ${program} again.`
@@ -95,10 +122,12 @@
   // shortcut (Ctrl-R, F5, Tab) stays the browser's there too.
   const startsTheProgram = (event) => !event.ctrlKey && !event.metaKey && !event.altKey &&
     (event.key.length === 1 || event.key === "Enter" || event.key === "Escape");
+  // A context the browser has suspended starts again only from a gesture.
+  window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {
     if (onControl(event)) return;
     if (state === "running") {
-      golfHost.keyDown(event);
+      golfPage.keyDown(event);
       return;
     }
     if (state === "waiting" && startsTheProgram(event)) {
@@ -109,6 +138,6 @@
       start();
     }
   });
-  window.addEventListener("gamepadconnected", () => golfHost.gamepadsChanged());
-  window.addEventListener("gamepaddisconnected", () => golfHost.gamepadsChanged());
+  window.addEventListener("gamepadconnected", () => golfPage.keys.gamepadsChanged());
+  window.addEventListener("gamepaddisconnected", () => golfPage.keys.gamepadsChanged());
 })();

@@ -7,7 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { serve, launch, GamePage } from "./harness.mjs";
+import { serve, launch, GamePage, rendererThreadsMs } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
@@ -29,7 +29,7 @@ test.after(async () => {
 
 // Waits for `text` at `row` and `column` (1-based).
 async function expectAt(game, row, column, text, timeout = 20000) {
-  await game.page.waitForFunction(([r, c, t]) => golfHost.rowText(r).slice(c - 1).startsWith(t),
+  await game.page.waitForFunction(([r, c, t]) => golfTest.rowText(r).slice(c - 1).startsWith(t),
     [row, column, text], { timeout, polling: 20 }).catch(async () => {
     const rows = await game.rows();
     assert.fail(`row ${row}, column ${column} should show "${text}"; the screen:\n` +
@@ -61,7 +61,7 @@ async function stopMeter(game, done, voided) {
 }
 
 async function ended(game) {
-  await game.page.waitForFunction(() => !golfHost.running, null, { timeout: 20000 });
+  await game.page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
   return game.page.textContent("#overlay-text");
 }
 
@@ -101,7 +101,7 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await expectRow(game, 10, " 1 = wplay");
   await answer(game, "1", 15, 1, " Press y to use this sound player");
   await answer(game, "y", 25, 5, " Press any key");
-  assert.equal(await game.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "wplay /q\r\n");
+  assert.equal(await game.readFile("kavrin.cfg"), "wplay /q\r\n");
   // The page served with the game, shown as it stands from row 5.
   const page = fs.readFileSync(path.join(site, "kavrin.txt"), "latin1").split("\r\n");
   if (page[page.length - 1] === "") page.pop();
@@ -147,17 +147,18 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await answer(game, "s", 3, 1, " There is no command shell in this browser version.");
   assert.equal((await game.row(1)).trimEnd(), " O K shelling to dos");
   // Only Enter returns; the game then plays its four return notes.
-  await game.page.evaluate(() => { golfHost.toneLog = []; });
+  await game.page.evaluate(() => golfTest.logSounds(true));
   await game.press("x");
   await sleep(400);
-  assert.deepEqual(await game.page.evaluate(() => golfHost.toneLog.length), 0);
+  const tones = () => game.page.evaluate(() => golfTest.sounds().filter((s) => s.t === "tone"));
+  assert.deepEqual((await tones()).length, 0);
   // Enter: back as after the shell's exit; its notice stays on the screen
   // and the club prompt waits again.
   await game.record(true);
   await game.press("Enter");
-  await game.page.waitForFunction(() => golfHost.toneLog.length >= 4, null, { timeout: 5000 });
-  assert.deepEqual(await game.page.evaluate(() => golfHost.toneLog.map((t) => t.frequency)),
-    [333, 444, 555, 666]);
+  await game.page.waitForFunction(() => golfTest.sounds().filter((s) => s.t === "tone").length >= 4,
+    null, { timeout: 5000 });
+  assert.deepEqual((await tones()).map((t) => t.frequency), [333, 444, 555, 666]);
   await sleep(700);
   await game.record(false);
   // Back to back, each tone replaced by the next: one unbroken sound of
@@ -179,7 +180,7 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await game.page.reload();
   await game.start();
   await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
-  assert.equal(await game.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "wplay /q\r\n");
+  assert.equal(await game.readFile("kavrin.cfg"), "wplay /q\r\n");
   await context.close();
 });
 
@@ -217,7 +218,7 @@ test("tolvek: a ball placed two feet away is putted until it drops", async () =>
   await expectRow(game, 12, " 3 = nusound");
   await answer(game, "2", 15, 1, " Press y to use this sound player");
   await answer(game, "y", 4, 1, " or enter 0 for a random placement");
-  assert.equal(await game.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "plany\r\n");
+  assert.equal(await game.readFile("kavrin.cfg"), "plany\r\n");
   await sleep(500);
   await game.type("2");
   await answer(game, "Enter", 3, 1, " You're On The Green 2 feet From The Pin ");
@@ -271,7 +272,7 @@ test("murzel: a drive with the 1 wood is reported in yards", async () => {
 
   // Enter starts it again, from its greeting.
   await game.press("Enter");
-  await game.page.waitForFunction(() => golfHost.running, null, { timeout: 10000 });
+  await game.page.waitForFunction(() => golfTest.running, null, { timeout: 10000 });
   await expectAt(game, 14, 4, " Choose Your Club.");
   assert.equal(await game.page.isHidden("#overlay"), true);
   await context.close();
@@ -286,19 +287,19 @@ test("the visible meter: shown beside the screen when asked, each note when it i
     label: document.getElementById("meter-label").textContent,
   }));
   // Off (as it starts): nothing is shown.
-  await game.page.evaluate(() => golfHost.meterNote(0, 40, performance.now()));
+  await game.page.evaluate(() => golfTest.meterNote(0, 40, performance.now()));
   assert.equal((await meterState()).hidden, true);
 
   await game.page.click("#show-meter");
   await game.page.evaluate(() => {
     const now = performance.now();
-    golfHost.meterNote(0, 30, now);
-    golfHost.meterNote(0, 31, now + 300);
+    golfTest.meterNote(0, 30, now);
+    golfTest.meterNote(0, 31, now + 300);
   });
   assert.deepEqual(await meterState(), { hidden: false, label: "30" });
   await sleep(450);
   assert.deepEqual(await meterState(), { hidden: false, label: "31" });
-  await game.page.evaluate(() => golfHost.meterStopped());
+  await game.page.evaluate(() => golfTest.meterStopped());
   assert.equal((await meterState()).hidden, true);
   await context.close();
 });
@@ -315,8 +316,9 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
     window.asked = [];
     window.shown = [];
     window.samplesNamed = [];
-    const ask = golfHost.meterNote.bind(golfHost);
-    golfHost.meterNote = (ladder, note, audibleAt) => {
+    const side = golfTest.page.side;
+    const ask = side.meterNote.bind(side);
+    side.meterNote = (ladder, note, audibleAt) => {
       window.asked.push({ ladder, note, audibleAt });
       ask(ladder, note, audibleAt);
     };
@@ -365,7 +367,8 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   await context.close();
 });
 
-test("the heard note is taken: a key in the middle of a putt note as heard stops the putt on that note", async () => {
+// tolvek with the ball 39 feet away, its putt meter just begun.
+async function startLongPutt() {
   const context = await browser.newContext();
   await context.addInitScript(() => {
     localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
@@ -377,38 +380,84 @@ test("the heard note is taken: a key in the middle of a putt note as heard stops
   await game.type("39");
   await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
   await game.press("Space");
-  // Each note's audible start, from where the page put it on the audio
-  // clock and the output's timestamp (not from what the program was told).
-  // The output here is heard some 70 ms after a note is handed over, more
-  // than a putt note's 60 ms: the note sounding at the key's arrival would
-  // be a later one. The key is aimed at the middle of note 12 as heard
-  // (notes 12 and 13 give putts of different lengths: n / 2 feet rounded).
-  const aimed = await game.page.evaluate(() => new Promise((resolve, reject) => {
-    const noteMs = 35 * 2048 * 1000 / 1193182;
-    const heardAt = (audioTime) => {
-      const stamp = golfHost.audio.getOutputTimestamp();
-      return stamp.performanceTime + (audioTime - stamp.contextTime) * 1000;
-    };
-    golfHost.toneLog = [];
-    const play = golfHost.tone.bind(golfHost);
-    let note = -1;  // the rest is note 0; each sounding 31-count note the next
-    golfHost.tone = (frequency, endsAtMs, counts) => {
-      play(frequency, endsAtMs, counts);
-      if (counts === 37 && frequency === 0) note = 0;
-      else if (counts === 31 && note >= 0) ++note;
-      if (note !== 12) return;
-      golfHost.tone = play;
-      const heard = heardAt(golfHost.toneLog[golfHost.toneLog.length - 1].start);
-      setTimeout(() => {
-        window.dispatchEvent(new KeyboardEvent("keydown", { key: " ", code: "Space" }));
-        resolve({ note, heard, heardFor: performance.now() - heard });
-      }, heard + noteMs / 2 - performance.now());
-    };
-    setTimeout(() => reject(new Error("the putt meter's note 12 was never played")), 15000);
+  return { context, game };
+}
+
+// A key in the middle of putt note 12 as heard, on a page whose main
+// thread is free, and on one blocked for `blockedMs` around the press: the
+// key's handler then runs during a later note, and the key's own time
+// stamp must decide.
+for (const blockedMs of [0, 150]) {
+  const title = blockedMs === 0 ? "" : `, with the page's main thread blocked ${blockedMs} ms around the press`;
+  test(`the heard note is taken: a key in the middle of a putt note as heard stops the putt on that note${title}`, async () => {
+    const { context, game } = await startLongPutt();
+    // Each note's audible start, from the frame the program put it on and
+    // the output's timestamp (not from what the program was told). The
+    // output here is heard some 70 ms after a note is handed over, more than
+    // a putt note's 60 ms: the note sounding at the key's arrival would be a
+    // later one. The key is aimed at the middle of note 12 as heard (notes
+    // 12 and 13 give putts of different lengths: n / 2 feet rounded).
+    const aimed = await game.page.evaluate((blocked) => new Promise((resolve, reject) => {
+      const noteMs = 35 * 2048 * 1000 / 1193182;
+      let note = -1;  // the rest is note 0; each sounding 31-count note the next
+      golfTest.logSounds(true, (sound) => {
+        if (sound.t !== "tone") return;
+        if (sound.counts === 37 && sound.frequency === 0) note = 0;
+        else if (sound.counts === 31 && note >= 0) ++note;
+        if (note !== 12) return;
+        golfTest.logSounds(false);
+        const heard = golfTest.heardAt(sound.start);
+        const aim = heard + noteMs / 2;
+        setTimeout(() => {
+          while (performance.now() < aim) { /* blocked before the press */ }
+          const key = new KeyboardEvent("keydown", { key: " ", code: "Space" });
+          while (performance.now() < aim + blocked / 2) { /* and after it */ }
+          window.dispatchEvent(key);
+          resolve({ note, heard, pressedFor: key.timeStamp - heard, handledFor: performance.now() - heard });
+        }, aim - blocked / 2 - performance.now());
+      });
+      setTimeout(() => reject(new Error("the putt meter's note 12 was never played")), 15000);
+    }), blockedMs);
+    // Pressed within the note as heard (a timer may fire a little late);
+    // handled, when blocked, after it had ended.
+    assert.ok(aimed.pressedFor > 0 && aimed.pressedFor < 55, JSON.stringify(aimed));
+    if (blockedMs > 0) assert.ok(aimed.handledFor > 35 * countMs, JSON.stringify(aimed));
+    await expectRow(game, 7, ` putt went ${String(aimed.note / 2).padStart(2)} feet`);
+    await context.close();
+  });
+}
+
+test("a stall: the sound suspended during the putt meter is paused on the page, and the key's sounds start on time", async () => {
+  const { context, game } = await startLongPutt();
+  // The cues and the first notes of the meter, then the audio thread stops
+  // for three seconds while the meter goes on.
+  await sleep(2500);
+  await game.page.evaluate(() => golfTest.audio.suspend());
+  const status = () => game.page.textContent("#status");
+  assert.match(await status(), /^Sound paused/);
+  assert.equal(await game.page.getAttribute("#status", "aria-live"), "polite");
+  await sleep(3000);
+  await game.page.evaluate(() => golfTest.logSounds(true));
+  const keyAt = await game.page.evaluate(() => performance.now());
+  await game.press("Space");
+  // The key stops the putt: its stroke is heard at once, and the report
+  // follows the roll as on a page that never stalled.
+  await expectAt(game, 7, 1, " putt went", 8000);
+  const reportAt = await game.page.evaluate(() => performance.now());
+  const { log, running, rate } = await game.page.evaluate(() => ({
+    log: golfTest.sounds(), running: golfTest.audio.state, rate: golfTest.audio.sampleRate,
   }));
-  // Pressed within the note as heard (a timer may fire a little late).
-  assert.ok(aimed.heardFor > 0 && aimed.heardFor < 55, JSON.stringify(aimed));
-  await expectRow(game, 7, ` putt went ${String(aimed.note / 2).padStart(2)} feet`);
+  assert.equal(running, "running");
+  assert.equal(await status(), "");
+  const stroke = log.find((s) => s.t === "sample" && s.name === "hitputt");
+  assert.ok(stroke, JSON.stringify(log.slice(0, 4)));
+  assert.ok(stroke.arrivedMs - keyAt < 500, `the stroke was played ${stroke.arrivedMs - keyAt} ms after the key`);
+  for (const sound of log) {
+    const ahead = (sound.start - sound.at) / rate;
+    assert.ok(ahead < 0.09,
+      `${sound.t} ${sound.name || sound.frequency} scheduled ${ahead.toFixed(3)} s ahead of the audio clock`);
+  }
+  assert.ok(reportAt - keyAt < 5000, `the report came ${reportAt - keyAt} ms after the key`);
   await context.close();
 });
 
@@ -417,11 +466,7 @@ test("keys: the PC keys the game reads, and the browser's own left alone", async
   const game = await GamePage.open(context, base, "kavrin");
   await game.start();
   const mapped = await game.page.evaluate(() => {
-    const m = golfHost.module;
-    const map = (key, modifiers = 0) => {
-      m.stringToUTF8(key, m._golf_key_buffer(), 64);
-      return m._golf_key_down(modifiers, 0);
-    };
+    const map = (key, modifiers = 0) => golfTest.keyTaken(key, modifiers);
     return {
       a: map("a"), eAcute: map("é"), euro: map("€"), dead: map("Dead"), f1: map("F1"),
       f10: map("F10"), f11: map("F11"), ctrlA: map("a", 2), ctrlW: map("w", 2),
@@ -429,7 +474,7 @@ test("keys: the PC keys the game reads, and the browser's own left alone", async
     };
   });
   assert.deepEqual(mapped, {
-    a: 1, eAcute: 1, euro: 0, dead: 0, f1: 1, f10: 1, f11: 0, ctrlA: 1, ctrlW: 0,
+    a: 1, eAcute: 1, euro: 0, dead: 0, f1: 1, f10: 1, f11: 0, ctrlA: 0, ctrlW: 0,
     arrow: 1, shift: 0, altX: 0,
   });
   await context.close();
@@ -455,9 +500,19 @@ test("idle: a program waiting for a key runs no script, and a gamepad's button A
   const scriptSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((m) => m.name === "ScriptDuration").value;
   const before = await scriptSeconds();
+  const threadsBefore = await rendererThreadsMs(browser);
   await sleep(1000);
   const idleMs = (await scriptSeconds() - before) * 1000;
+  const threadsAfter = await rendererThreadsMs(browser);
   assert.ok(idleMs < 5, `${idleMs.toFixed(2)} ms of script in one idle second`);
+  // The program's worker sleeps in its key wait; the audio thread renders
+  // silence (most of its time is the browser's own graph and the
+  // recorder), the note renderer doing nothing when nothing is scheduled.
+  const used = (name) => Object.keys(threadsAfter).filter((n) => n.startsWith(name))
+    .reduce((sum, n) => sum + threadsAfter[n] - (threadsBefore[n] || 0), 0);
+  assert.ok("DedicatedWorker" in threadsAfter, Object.keys(threadsAfter).join(", "));
+  assert.ok(used("DedicatedWorker") < 5, `the worker used ${used("DedicatedWorker").toFixed(2)} ms in one idle second`);
+  assert.ok(used("Realtime AudioW") < 80, `the audio worklet's thread used ${used("Realtime AudioW").toFixed(2)} ms in one idle second`);
 
   // The pad is looked at once a frame while it is connected.
   await game.page.evaluate(() => {
@@ -504,6 +559,64 @@ test("two tabs: the player chosen in tolvek serves murzel in the other tab", asy
   await range.start();
   await expectAt(range, 14, 4, " Choose Your Club.");
   assert.equal((await range.row(8)).trim(), "");
-  assert.equal(await range.page.evaluate(() => localStorage.getItem("kavrin:kavrin.cfg")), "nusound /v:10\r\n");
+  assert.equal(await range.readFile("kavrin.cfg"), "nusound /v:10\r\n");
+  await context.close();
+});
+
+test("the files an earlier version kept in localStorage move to the program's storage once, whole", async () => {
+  const context = await browser.newContext();
+  // As the earlier version wrote them: one key per file, the bytes as a
+  // string of char codes 0..255 (a name with an e-acute in CP437: 130).
+  const records = ["71", "Jos\x82", "01-02-1990", "68", "Ann", "05-06-1991", "80", "Bo", "07-08-1992"]
+    .map((line) => `${line}\r\n`).join("");
+  await context.addInitScript((sav) => {
+    if (sessionStorage.getItem("seeded")) return;
+    sessionStorage.setItem("seeded", "1");
+    localStorage.setItem("kavrin:kavrin.cfg", "plany\r\n");
+    localStorage.setItem("kavrin:kavrin.sav", sav);
+    localStorage.setItem("kavrin-page:meter", "off");
+  }, records);
+  const game = await GamePage.open(context, base, "kavrin");
+  await game.start();
+  // The player's choice came along: no question about the sound player.
+  await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
+  assert.equal(await game.readFile("kavrin.cfg"), "plany\r\n");
+  assert.equal(await game.readFile("kavrin.sav"), records);
+  // Once the copies read back the same the old keys go; the page's own
+  // setting is not a file and stays.
+  await game.page.waitForFunction(() => localStorage.getItem("kavrin:kavrin.sav") === null, null,
+    { timeout: 5000 });
+  assert.deepEqual(await game.page.evaluate(() => Object.keys(localStorage).sort()), ["kavrin-page:meter"]);
+  // A later start finds them where they now are.
+  await game.page.reload();
+  await game.start();
+  await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
+  assert.equal(await game.readFile("kavrin.sav"), records);
+  await context.close();
+});
+
+test("an insecure origin: the page says sound needs HTTPS, offers the meter, and the program runs silently", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  // A name of this machine that is not localhost: plain http is insecure.
+  await page.goto(`${base.replace("127.0.0.1", "golf.test")}/play.html?program=murzel`);
+  const game = new GamePage(page);
+  assert.equal(await page.evaluate(() => window.isSecureContext), false);
+  assert.match(await page.textContent("#overlay-text"), /^Sound needs HTTPS \(or localhost\); here the programs run silently/);
+  await page.click("#offer-meter");
+  assert.equal(await page.isChecked("#show-meter"), true);
+  await game.start();
+  assert.equal(await page.evaluate(() => golfTest.audio), null);
+  await expectAt(game, 14, 4, " Choose Your Club.");
+  await answer(game, "1", 16, 2, " Choose I For Iron Or W For Wood");
+  await game.press("w");
+  // The meter keeps its timing without sound, and is seen.
+  await page.waitForFunction(() => !document.getElementById("meter").hidden &&
+    Number(document.getElementById("meter-label").textContent) >= 30, null, { timeout: 8000 });
+  await game.press("Space");
+  await page.waitForFunction(() => golfTest.rowText(3).startsWith(" Your shot went") ||
+    golfTest.rowText(14).slice(3).startsWith(" Choose Your Club."), null, { timeout: 10000 });
   await context.close();
 });

@@ -57,8 +57,37 @@ export async function launch() {
       "--disable-component-update",
       "--disable-sync",
       "--autoplay-policy=no-user-gesture-required",
+      // A name that is not localhost, for the page on an insecure origin.
+      "--host-resolver-rules=MAP golf.test 127.0.0.1",
     ],
   });
+}
+
+// The CPU time (ms) each thread of the browser's renderers has used so
+// far, by thread name ("DedicatedWorker", "Realtime AudioW...", ...),
+// summed over the threads of a name: what the worker and the audio
+// worklet cost, which the page's own metrics do not show.
+export async function rendererThreadsMs(browser) {
+  const cdp = await browser.newBrowserCDPSession();
+  const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
+  await cdp.detach();
+  const byName = {};
+  for (const { id } of processInfo.filter((p) => p.type === "renderer")) {
+    let tasks = [];
+    try {
+      tasks = fs.readdirSync(`/proc/${id}/task`);
+    } catch (error) {
+      continue;  // gone meanwhile
+    }
+    for (const task of tasks) {
+      try {
+        const name = fs.readFileSync(`/proc/${id}/task/${task}/comm`, "utf8").trim();
+        const ns = Number(fs.readFileSync(`/proc/${id}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+        byName[name] = (byName[name] || 0) + ns / 1e6;
+      } catch (error) { /* a thread that ended */ }
+    }
+  }
+  return byName;
 }
 
 export class GamePage {
@@ -74,26 +103,38 @@ export class GamePage {
         console.error(`page: ${message.text()}`);
       }
     });
+    page.on("worker", (worker) => {
+      worker.on("console", (message) => {
+        if (message.type() === "error" || message.type() === "warning") {
+          console.error(`worker: ${message.text()}`);
+        }
+      });
+    });
     await page.goto(`${base}/play.html?program=${program}`);
     return new GamePage(page);
   }
 
-  // The start gesture; the audio is tapped before the program begins.
+  // The start gesture, and the recorder put in as the program begins.
   async start() {
     await this.page.keyboard.press("Space");
-    await this.page.waitForFunction(() => golfHost.running);
+    await this.page.waitForFunction(() => golfTest.running);
     // The site's recorder (tap.js), a plain-JS AudioWorklet between the
-    // page's output and the speakers.
+    // notes and the speakers; none where there is no sound.
     await this.page.evaluate(async () => {
-      const ctx = golfHost.audio;
+      const ctx = golfTest.audio;
+      if (!ctx) return;
       await ctx.audioWorklet.addModule("tap.js");
       const tap = new AudioWorkletNode(ctx, "tap", { outputChannelCount: [1] });
-      golfHost.output.disconnect();
-      golfHost.output.connect(tap).connect(ctx.destination);
+      golfTest.insertAfterNotes(tap);
       window.recorded = [];
       tap.port.onmessage = (event) => window.recorded.push(event.data);
       window.tap = tap;
     });
+  }
+
+  // A file as the program's storage holds it (null: none).
+  readFile(name) {
+    return this.page.evaluate((n) => golfTest.readFile(n), name);
   }
 
   async record(on) {
@@ -115,20 +156,20 @@ export class GamePage {
       for (let i = 0; i < bytes.length; i += 8192) {
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
       }
-      return { rate: golfHost.audio.sampleRate, data: btoa(text) };
+      return { rate: golfTest.audio.sampleRate, data: btoa(text) };
     });
     const buffer = Buffer.from(data, "base64");
     return { rate, samples: new Float32Array(buffer.buffer, buffer.byteOffset, buffer.length / 4) };
   }
 
   row(n) {
-    return this.page.evaluate((r) => golfHost.rowText(r), n);
+    return this.page.evaluate((r) => golfTest.rowText(r), n);
   }
 
   async rows() {
     return this.page.evaluate(() => {
       const out = [];
-      for (let r = 1; r <= 25; ++r) out.push(golfHost.rowText(r));
+      for (let r = 1; r <= 25; ++r) out.push(golfTest.rowText(r));
       return out;
     });
   }
@@ -136,7 +177,7 @@ export class GamePage {
   // Waits until some row holds `text`; returns its number.
   async waitForText(text, timeout = 20000) {
     const handle = await this.page.waitForFunction((wanted) => {
-      for (let r = 1; r <= 25; ++r) if (golfHost.rowText(r).includes(wanted)) return r;
+      for (let r = 1; r <= 25; ++r) if (golfTest.rowText(r).includes(wanted)) return r;
       return 0;
     }, text, { timeout, polling: 20 }).catch(async (error) => {
       const rows = await this.rows();

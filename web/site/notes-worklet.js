@@ -1,0 +1,80 @@
+// The meters' notes and the samples, rendered on the audio thread from a
+// schedule the program's worker sends ahead over a port: each tone a span
+// of frames (start, end) at a pitch, each sample a start frame. A span's
+// frames are fixed when it is sent and never move. The square wave's
+// phase runs on from one tone to the next, as the terminal's renderer does
+// it, so back-to-back notes join without a click; it is high for the first
+// half of each cycle.
+const toneLevel = 0.12;
+// A note further ahead than this when it arrives was put by a mapping the
+// audio clock has since fallen behind.
+const furthestAheadSeconds = 0.5;
+
+class Notes extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.tones = [];    // {start, end, frequency}, by start
+    this.playing = [];  // {pcm, start}
+    this.samples = new Map();
+    this.phase = 0;     // in 1/sampleRate of a cycle
+    this.program = null;
+    this.port.onmessage = (event) => {
+      const message = event.data;
+      if (message.t === "samples") {
+        for (const [name, pcm] of Object.entries(message.pcm)) this.samples.set(name, pcm);
+      } else if (message.t === "program") {
+        this.program = message.port;
+        this.program.onmessage = (e) => this.scheduled(e.data);
+      }
+    };
+  }
+
+  scheduled(message) {
+    const now = currentFrame;
+    if (message.start < now || message.start > now + furthestAheadSeconds * sampleRate) {
+      this.program.postMessage({ t: "off", by: message.start - now });
+    }
+    if (message.t === "tone") {
+      // A later tone takes over from one still sounding where it starts.
+      const tones = this.tones;
+      let i = tones.length;
+      while (i > 0 && tones[i - 1].start > message.start) --i;
+      tones.splice(i, 0, { start: message.start, end: message.end, frequency: message.frequency });
+    } else if (message.t === "sample") {
+      const pcm = this.samples.get(message.name);
+      if (pcm) this.playing.push({ pcm, start: message.start });
+    }
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0][0];
+    if (this.tones.length === 0 && this.playing.length === 0) return true;
+    const first = currentFrame;
+    const frames = out.length;
+    const tones = this.tones;
+    const rate = sampleRate;
+    for (let i = 0; i < frames; ++i) {
+      const frame = first + i;
+      while (tones.length > 1 && tones[1].start <= frame) tones.shift();
+      const tone = tones.length > 0 && tones[0].start <= frame ? tones[0] : null;
+      if (tone && frame < tone.end && tone.frequency > 0) {
+        out[i] = 2 * this.phase < rate ? toneLevel : -toneLevel;
+        this.phase = (this.phase + tone.frequency) % rate;
+      }
+    }
+    while (tones.length > 0 && tones[0].end <= first + frames) tones.shift();
+    for (let p = this.playing.length - 1; p >= 0; --p) {
+      const { pcm, start } = this.playing[p];
+      const from = Math.max(0, start - first);
+      for (let i = from; i < frames; ++i) {
+        const at = first + i - start;
+        if (at >= pcm.length) break;
+        out[i] += pcm[at];
+      }
+      if (first + frames - start >= pcm.length) this.playing.splice(p, 1);
+    }
+    for (let c = 1; c < outputs[0].length; ++c) outputs[0][c].set(out);
+    return true;
+  }
+}
+registerProcessor("golf-notes", Notes);

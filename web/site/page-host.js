@@ -1,0 +1,187 @@
+// A program's run seen from the page's main thread: the worker it runs in
+// (worker.js), the cells it sends drawn on the screen, the keys and the
+// button passed to it, the audio clock measured for it, and the files an
+// earlier version kept in localStorage handed over once.
+"use strict";
+
+const storagePrefix = "kavrin:";
+const pausedText = "Sound paused by the browser: the next key or tap brings it back.";
+
+class GolfPage {
+  // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark).
+  constructor({ screen, side, script }) {
+    this.screen = screen;
+    this.side = side;
+    this.script = script;
+    this.sound = new PageSound();
+    this.keys = new KeyCapture();
+    this.worker = null;
+    this.running = false;
+    this.onEnded = null;
+    this.onBench = null;
+    this.answers = new Map();
+    this.asked = 0;
+    this.soundLog = null;  // the program's sounds as scheduled, while asked
+    this.onSound = null;   // each as it is logged
+    this.keys.onKey = (key) => this.post({ t: "key", ...key });
+    this.keys.onButton = () => this.post({ t: "button" });
+    this.sound.onState = (playing, paused) => {
+      this.post({ t: "sound-state", playing });
+      if (playing) this.postClock();
+      if (this.side) this.side.status(paused ? pausedText : "");
+    };
+  }
+
+  post(message, transfer) {
+    if (this.worker) this.worker.postMessage(message, transfer || []);
+  }
+
+  postClock() {
+    if (this.sound.plays()) this.post({ t: "clock", ...this.sound.mapping() });
+  }
+
+  // On a gesture: a context the browser suspended starts again.
+  gesture() { this.sound.resume(); }
+
+  keyDown(event) {
+    if (!this.running) return;
+    this.gesture();
+    this.keys.keyDown(event);
+  }
+
+  // Starts `program` in a worker of its own; resolves once it runs.
+  async run(program) {
+    await this.keys.load();
+    const audible = PageSound.available();
+    if (audible) await this.sound.start();
+    const worker = new Worker("worker.js");
+    this.worker = worker;
+    const started = new Promise((resolve, reject) => {
+      worker.onerror = (event) => reject(new Error(event.message || "the worker failed"));
+      worker.onmessage = (event) => {
+        if (event.data.t === "running") resolve();
+        this.received(event.data);
+      };
+    });
+    const audio = audible
+      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
+      : null;
+    this.post({ t: "start", program, script: this.script, audio, migrate: GolfPage.storedFiles() },
+      audio ? [audio.port] : []);
+    if (audible) this.sound.stateChanged();
+    await started;
+    this.running = true;
+  }
+
+  // What the earlier version kept, one localStorage key per file.
+  static storedFiles() {
+    const files = {};
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const key = localStorage.key(i);
+        if (key.startsWith(storagePrefix)) files[key.slice(storagePrefix.length)] = localStorage.getItem(key);
+      }
+    } catch (error) { /* no storage: nothing to hand over */ }
+    return files;
+  }
+
+  received(message) {
+    switch (message.t) {
+      case "screen":
+        if (this.screen) this.screen.apply(message);
+        break;
+      case "meter":
+        if (this.side) this.side.meterNote(message.ladder, message.note, message.at - performance.timeOrigin);
+        break;
+      case "meter-stopped":
+        if (this.side) this.side.meterStopped();
+        break;
+      case "sample-playing":
+        if (this.side) this.side.samplePlaying(message.name);
+        break;
+      case "clock?":
+        this.postClock();
+        break;
+      case "migrated":
+        // Each copy read back the same: the old key can go.
+        for (const name of message.verified) {
+          try { localStorage.removeItem(storagePrefix + name); } catch (error) { /* kept */ }
+        }
+        break;
+      case "sound":
+        if (this.soundLog) {
+          const sound = { ...message.sound, arrivedMs: performance.now() };
+          this.soundLog.push(sound);
+          if (this.onSound) this.onSound(sound);
+        }
+        break;
+      case "answer": {
+        const resolve = this.answers.get(message.id);
+        this.answers.delete(message.id);
+        if (resolve) resolve(message.value);
+        break;
+      }
+      case "bench":
+        if (this.onBench) this.onBench(message);
+        break;
+      case "ended":
+        this.running = false;
+        if (this.side) this.side.meterStopped();
+        this.worker.terminate();
+        this.worker = null;
+        if (this.onEnded) this.onEnded(message.failed, message.message);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // A question to the program's worker (the test interface's).
+  ask(what, args = {}) {
+    const id = ++this.asked;
+    return new Promise((resolve) => {
+      this.answers.set(id, resolve);
+      this.post({ t: "ask", id, what, args });
+    });
+  }
+
+  // Where a recorder goes between the notes and the speakers.
+  insertAfterNotes(node) {
+    this.sound.output.disconnect();
+    this.sound.output.connect(node).connect(this.sound.ctx.destination);
+  }
+}
+
+// The small interface the browser tests and the benchmark drive the page
+// through: the rows as text, the program's sounds as scheduled, its files,
+// its key policy and the audio clock.
+class TestInterface {
+  constructor(page) { this.page = page; }
+
+  rowText(row) { return this.page.screen ? this.page.screen.rowText(row) : ""; }
+  get running() { return this.page.running; }
+  get audio() { return this.page.sound.ctx; }
+
+  // Starts (or stops and answers) the log of sounds scheduled: tones
+  // {t: "tone", frequency, counts, start, end} and samples {t: "sample",
+  // name, start, end}, in frames, with the frame then rendered (`at`) and
+  // the page time the page heard of it (`arrivedMs`). `onSound` is called
+  // with each.
+  async logSounds(on, onSound = null) {
+    this.page.onSound = onSound;
+    if (on) this.page.soundLog = [];
+    await this.page.ask("log-sounds", { on });
+    const log = this.page.soundLog;
+    if (!on) this.page.soundLog = null;
+    return log;
+  }
+
+  sounds() { return this.page.soundLog || []; }
+  readFile(name) { return this.page.ask("read-file", { name }); }
+  keyTaken(key, modifiers = 0) { return this.page.keys.taken(key, modifiers); }
+  // The page time (performance.now()) at which `frame` is heard.
+  heardAt(frame) { return this.page.sound.heardAt(frame) - performance.timeOrigin; }
+  insertAfterNotes(node) { this.page.insertAfterNotes(node); }
+  meterNote(ladder, note, at) { this.page.side.meterNote(ladder, note, at); }
+  meterStopped() { this.page.side.meterStopped(); }
+}

@@ -1,0 +1,118 @@
+// The page's audio: what only the main thread can do. It makes the
+// AudioContext on the first gesture and starts it again from a key or tap
+// once the browser has suspended it, decodes the samples and hands them to
+// the note renderer (notes-worklet.js) as PCM, gives the program's worker a
+// port to that renderer, and measures which audio frame is heard when (the
+// output timestamp) for the worker.
+"use strict";
+
+class PageSound {
+  constructor() {
+    this.ctx = null;
+    this.node = null;
+    this.output = null;
+    this.resuming = null;
+    this.samples = null;  // name -> seconds
+    this.onState = null;  // (playing, paused)
+  }
+
+  // An AudioWorklet needs a secure origin (HTTPS or localhost).
+  static available() {
+    return globalThis.isSecureContext && typeof AudioWorkletNode === "function";
+  }
+
+  // Made on the page's first gesture, as the browser asks.
+  async start() {
+    if (!this.ctx) {
+      const ctx = new AudioContext({ latencyHint: "interactive" });
+      this.ctx = ctx;
+      ctx.addEventListener("statechange", () => this.stateChanged());
+      this.resume();
+      await ctx.audioWorklet.addModule("notes-worklet.js");
+      this.node = new AudioWorkletNode(ctx, "golf-notes", {
+        numberOfInputs: 0, outputChannelCount: [1],
+      });
+      this.output = ctx.createGain();
+      this.node.connect(this.output).connect(ctx.destination);
+      await this.loadSamples("samples");
+    }
+    await this.resume();
+  }
+
+  async loadSamples(base) {
+    const names = await (await fetch(`${base}/index.json`)).json();
+    const pcm = {};
+    this.samples = {};
+    await Promise.all(names.map(async (name) => {
+      const data = await (await fetch(`${base}/${name}.wav`)).arrayBuffer();
+      const buffer = await this.ctx.decodeAudioData(data);
+      const mono = new Float32Array(buffer.length);
+      for (let c = 0; c < buffer.numberOfChannels; ++c) {
+        const channel = buffer.getChannelData(c);
+        for (let i = 0; i < mono.length; ++i) mono[i] += channel[i] / buffer.numberOfChannels;
+      }
+      pcm[name] = mono;
+      this.samples[name] = buffer.duration;
+    }));
+    this.node.port.postMessage({ t: "samples", pcm }, Object.values(pcm).map((a) => a.buffer));
+  }
+
+  // Only a user's gesture may start a context again once the browser has
+  // suspended it (a hidden tab, a device change): each key and tap asks.
+  resume() {
+    const ctx = this.ctx;
+    if (!ctx || ctx.state === "running" || ctx.state === "closed") return Promise.resolve();
+    if (!this.resuming) {
+      this.resuming = ctx.resume().catch(() => {}).finally(() => {
+        this.resuming = null;
+        this.stateChanged();
+      });
+      this.stateChanged();
+    }
+    return this.resuming;
+  }
+
+  // Sound goes on the audio clock while the context runs or is being
+  // started again; otherwise the program keeps its timing in silence.
+  plays() {
+    const ctx = this.ctx;
+    return Boolean(ctx) && (ctx.state === "running" || Boolean(this.resuming));
+  }
+
+  paused() {
+    const ctx = this.ctx;
+    return Boolean(ctx) && ctx.state !== "running" && ctx.state !== "closed";
+  }
+
+  stateChanged() {
+    if (this.onState) this.onState(this.plays(), this.paused());
+  }
+
+  // A port on which the program's worker talks to the renderer directly.
+  programPort() {
+    const channel = new MessageChannel();
+    this.node.port.postMessage({ t: "program", port: channel.port1 }, [channel.port1]);
+    return channel.port2;
+  }
+
+  // Which frame is heard and which rendered at this moment (ms since the
+  // epoch). Before the output has told anything, the rendering stands in.
+  mapping() {
+    const ctx = this.ctx;
+    const now = performance.now();
+    const rate = ctx.sampleRate;
+    const renderFrame = ctx.currentTime * rate;
+    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+    let outputFrame = renderFrame;
+    if (stamp && stamp.performanceTime > 0 && stamp.contextTime > 0) {
+      outputFrame = (stamp.contextTime + (now - stamp.performanceTime) / 1000) * rate;
+    }
+    return { pageMs: performance.timeOrigin + now, outputFrame, renderFrame };
+  }
+
+  // The page time (ms since the epoch) at which `frame` is heard.
+  heardAt(frame) {
+    const m = this.mapping();
+    return m.pageMs + ((frame - m.outputFrame) / this.ctx.sampleRate) * 1000;
+  }
+}

@@ -1,0 +1,467 @@
+// The program's host: a Web Worker that runs the module (golf.js or
+// bench.js) away from the page's main thread, so that neither drawing, a
+// long task nor a garbage collection there moves its timing. The module
+// calls `golfHost` (platform/web/HostBridge.cpp). The worker sends the
+// cells to the page, the notes and samples to the note renderer (an
+// AudioWorklet, over a port the page hands over) and keeps the files in
+// IndexedDB. Times crossing to the page are milliseconds since the epoch
+// (performance.timeOrigin + performance.now()), as the two clocks differ.
+"use strict";
+
+// How far ahead of the page's clock a sound is put on the audio clock: a
+// worker's timers wake late too, and a late wake-up must neither shorten
+// nor move a note.
+const schedulingLeadSeconds = 0.05;
+// However late the output itself is, what is scheduled lies at least this
+// far ahead of the rendering, so that a tone handed over late (up to the
+// tone lead) still goes where it belongs and the sweep keeps its length.
+const headroomSeconds = 0.03;
+// A run of sounds keeps its mapping while it goes on, and this long after.
+const runGapSeconds = 0.25;
+const countMs = (2048 * 1000) / 1193182;
+// While sounds are scheduled the page is asked for a new mapping this often.
+const mappingAgeMs = 400;
+
+const toPage = (ms) => ms + performance.timeOrigin;
+const fromPage = (epochMs) => epochMs - performance.timeOrigin;
+
+// --- Files ----------------------------------------------------------------
+// One record per file in one object store, each written whole in one
+// transaction: two tabs share the files as two programs share a directory,
+// and neither ever reverts the other's file.
+class FileStore {
+  constructor() {
+    this.opened = null;
+    this.served = new Map();
+  }
+
+  database() {
+    if (!this.opened) {
+      this.opened = new Promise((resolve, reject) => {
+        const request = indexedDB.open("kavrin", 1);
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore("files");
+          request.result.createObjectStore("meta");
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    }
+    return this.opened;
+  }
+
+  async transact(stores, mode, work) {
+    const db = await this.database();
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction(stores, mode);
+      let result;
+      transaction.oncomplete = () => resolve(result);
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error || new Error("the write was abandoned"));
+      result = work(transaction);
+    });
+  }
+
+  static get(store, key) {
+    return new Promise((resolve, reject) => {
+      const request = store.get(key);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  // The stored file, else the one served with the game, else null.
+  async read(name) {
+    const key = name.toLowerCase();
+    let stored;
+    try {
+      stored = await this.transact(["files"], "readonly",
+        (t) => FileStore.get(t.objectStore("files"), key));
+      stored = await stored;
+    } catch (error) {
+      stored = undefined;
+    }
+    if (typeof stored === "string") return stored;
+    const served = this.served.get(key);
+    return served === undefined ? null : served;
+  }
+
+  // null when written; else why not.
+  async write(name, content) {
+    try {
+      await this.transact(["files"], "readwrite",
+        (t) => t.objectStore("files").put(content, name.toLowerCase()));
+      return null;
+    } catch (error) {
+      const reason = error ? `${error.name}: ${error.message}` : "no reason given";
+      return `the browser's storage refused it (${reason})`;
+    }
+  }
+
+  async loadServed(url, name) {
+    try {
+      const response = await fetch(url);
+      if (!response.ok) return;
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 4096) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      }
+      this.served.set(name, text);
+    } catch (error) { /* then there is no such file */ }
+  }
+
+  // The files an earlier version kept in the page's localStorage, copied
+  // once: in one transaction with the mark that says it was done, so that
+  // two tabs starting at once copy them once. A file already stored is
+  // never replaced. Answers the names whose copy now reads back the same,
+  // which the page may then forget.
+  async migrate(files) {
+    const names = Object.keys(files);
+    if (names.length === 0) return [];
+    await this.transact(["files", "meta"], "readwrite", (t) => {
+      const meta = t.objectStore("meta");
+      const store = t.objectStore("files");
+      FileStore.get(meta, "migrated").then((done) => {
+        if (done) return;
+        meta.put(true, "migrated");
+        for (const name of names) {
+          FileStore.get(store, name).then((existing) => {
+            if (existing === undefined) store.put(files[name], name);
+          });
+        }
+      });
+    });
+    const verified = [];
+    await this.transact(["files"], "readonly", (t) => {
+      const store = t.objectStore("files");
+      for (const name of names) {
+        FileStore.get(store, name).then((copy) => {
+          if (copy === files[name]) verified.push(name);
+        });
+      }
+    });
+    return verified;
+  }
+}
+
+// --- Sound ----------------------------------------------------------------
+// The notes and samples go to the renderer as frames on the audio clock.
+// The page measures, from the output timestamp, which frame is heard at
+// which moment (the mapping); a run of sounds keeps one offset between the
+// worker's clock and the frames, so that its lengths are exact and a sweep
+// does not drift, and takes a fresh one at its start and whenever the
+// audio clock has fallen behind it.
+class SoundSchedule {
+  constructor(post) {
+    this.post = post;
+    this.port = null;
+    this.rate = 0;
+    this.mapping = null;
+    this.playing = false;
+    this.run = null;
+    this.samples = new Map();  // name -> seconds
+    this.log = false;
+  }
+
+  attach(port, rate, samples) {
+    this.port = port;
+    this.rate = rate;
+    for (const [name, seconds] of Object.entries(samples)) this.samples.set(name, seconds);
+    port.onmessage = (event) => {
+      // A note reached the renderer too late or too early: the mapping
+      // the run kept no longer holds.
+      if (event.data.t === "off") this.run = null;
+    };
+  }
+
+  // {pageMs (epoch), outputFrame: heard then, renderFrame: being rendered then}
+  mapped(mapping) {
+    const ms = fromPage(mapping.pageMs);
+    this.mapping = { ms, outputFrame: mapping.outputFrame, renderFrame: mapping.renderFrame };
+    const run = this.run;
+    if (run && this.freshOffset() < run.offset - headroomSeconds * this.rate) this.run = null;
+  }
+
+  soundState(playing) {
+    this.playing = playing;
+    this.run = null;
+  }
+
+  plays() { return Boolean(this.port) && this.playing && Boolean(this.mapping); }
+
+  // The frame being rendered now, as the last mapping tells.
+  renderFrameNow() {
+    const m = this.mapping;
+    return m.renderFrame + ((performance.now() - m.ms) / 1000) * this.rate;
+  }
+
+  // Frame = worker ms / 1000 * rate + offset + lead. What is scheduled must
+  // lie ahead of the rendering, and no further ahead than the lead.
+  freshOffset() {
+    const m = this.mapping;
+    const rate = this.rate;
+    const nowMs = performance.now();
+    const offset = m.outputFrame - (m.ms / 1000) * rate;
+    const render = this.renderFrameNow() - (nowMs / 1000) * rate;
+    const earliest = render + (headroomSeconds - schedulingLeadSeconds) * rate;
+    const latest = render;
+    return Math.min(Math.max(offset, earliest), Math.max(latest, earliest));
+  }
+
+  toFrame(ms, offset) { return (ms / 1000 + schedulingLeadSeconds) * this.rate + offset; }
+
+  liveRun() {
+    const run = this.run;
+    if (run && run.end + runGapSeconds * this.rate > this.renderFrameNow()) {
+      // A long run keeps its offset, but is told soon of a stall.
+      if (performance.now() - this.mapping.ms > mappingAgeMs) this.post({ t: "clock?" });
+      return run;
+    }
+    this.run = { offset: this.freshOffset(), end: 0 };
+    this.post({ t: "clock?" });
+    return this.run;
+  }
+
+  runOffset() {
+    const run = this.run;
+    if (run && run.end + runGapSeconds * this.rate > this.renderFrameNow()) return run.offset;
+    return this.freshOffset();
+  }
+
+  // The latest a sound asked for at `ms` may start.
+  latestStart(ms) {
+    const ahead = Math.max(0, ms - performance.now()) / 1000;
+    return this.renderFrameNow() + (schedulingLeadSeconds + headroomSeconds + ahead) * this.rate;
+  }
+
+  tone(frequency, endsAtMs, counts) {
+    if (!this.plays()) return;
+    const run = this.liveRun();
+    const startMs = endsAtMs - counts * countMs;
+    let start = this.toFrame(startMs, run.offset);
+    let end = this.toFrame(endsAtMs, run.offset);
+    start = Math.min(Math.max(start, run.end, this.renderFrameNow() + 1), this.latestStart(startMs));
+    // Back to back with the tone before (the two ends computed apart can
+    // differ by a rounding).
+    if (Math.abs(start - run.end) < 2) start = run.end;
+    if (end < start) end = start;
+    run.end = end;
+    const note = { t: "tone", frequency, start: Math.round(start), end: Math.round(end) };
+    if (frequency > 0 && note.end > note.start) this.port.postMessage(note);
+    if (this.log) this.post({ t: "sound", sound: { ...note, counts, at: this.renderFrameNow() } });
+  }
+
+  toneLeadMs() {
+    if (!this.plays()) return 0;
+    const ahead = this.toFrame(performance.now(), this.runOffset()) - this.renderFrameNow();
+    return Math.max(0, (ahead / this.rate - 0.004) * 1000);
+  }
+
+  audibleTime(playedMs) {
+    if (!this.plays()) return playedMs;
+    const frame = this.toFrame(playedMs, this.runOffset());
+    return this.mapping.ms + ((frame - this.mapping.outputFrame) / this.rate) * 1000;
+  }
+
+  // Resolves at the sample's end; false when there is no such sample. With
+  // the sound paused it takes its time in silence.
+  playSample(name) {
+    const seconds = this.samples.get(name);
+    if (seconds === undefined) return Promise.resolve(false);
+    if (!this.plays()) {
+      return new Promise((resolve) => setTimeout(() => resolve(true), seconds * 1000));
+    }
+    const run = this.liveRun();
+    const now = performance.now();
+    const start = Math.round(Math.min(Math.max(this.toFrame(now, run.offset), run.end,
+                                               this.renderFrameNow() + 1),
+                                      this.latestStart(now)));
+    run.end = start + seconds * this.rate;
+    this.port.postMessage({ t: "sample", name, start });
+    if (this.log) this.post({ t: "sound", sound: { t: "sample", name, start, end: run.end, at: this.renderFrameNow() } });
+    const endsInMs = ((run.end - this.renderFrameNow()) / this.rate) * 1000;
+    return new Promise((resolve) => setTimeout(() => resolve(true), Math.max(0, endsInMs)));
+  }
+}
+
+// --- The host -------------------------------------------------------------
+class WorkerHost {
+  constructor() {
+    this.module = null;
+    this.waiter = null;
+    this.buttonLatched = false;
+    this.files = new FileStore();
+    this.sound = new SoundSchedule((message) => postMessage(message));
+    this.rows = [];
+    this.cursor = null;
+    this.flushQueued = false;
+    this.wakeChannel = new MessageChannel();
+    this.wakeChannel.port1.onmessage = () => {
+      const arm = this.pendingArm;
+      this.pendingArm = null;
+      if (arm) arm();
+    };
+    this.fileRead = null;
+  }
+
+  // --- Screen: the rows a flush changed go to the page in one message.
+  drawRow(row, text, attributes) {
+    this.rows.push({ row, text: String.fromCharCode.apply(null, text), attributes: attributes.slice() });
+    this.queueScreen();
+  }
+
+  placeCursor(row, column, visible) {
+    this.cursor = { row, column, visible };
+    this.queueScreen();
+  }
+
+  queueScreen() {
+    if (this.flushQueued) return;
+    this.flushQueued = true;
+    queueMicrotask(() => this.sendScreen());
+  }
+
+  sendScreen() {
+    this.flushQueued = false;
+    if (this.rows.length === 0 && !this.cursor) return;
+    postMessage({ t: "screen", rows: this.rows, cursor: this.cursor });
+    this.rows = [];
+    this.cursor = null;
+  }
+
+  // --- Keys and the button.
+  keyArrived({ key, modifiers, timeStamp }) {
+    const buffer = this.module._golf_key_buffer();
+    this.module.stringToUTF8(key, buffer, 64);
+    if (this.module._golf_key_down(modifiers, fromPage(timeStamp))) this.wake();
+  }
+
+  takeButtonLatch() {
+    const latched = this.buttonLatched;
+    this.buttonLatched = false;
+    return latched;
+  }
+
+  waitForKey(deadlineMs) {
+    this.sendScreen();
+    return new Promise((resolve) => {
+      const waiter = { resolve, timer: 0 };
+      this.waiter = waiter;
+      if (deadlineMs < 0) return;
+      const arm = () => {
+        if (this.waiter !== waiter) return;
+        const delay = Math.max(0, Math.ceil(deadlineMs - performance.now()));
+        waiter.timer = setTimeout(() => {
+          if (this.waiter === waiter) this.wake();
+        }, delay);
+      };
+      // A timer set from a timer's task is clamped to 4 ms once they nest
+      // deeply; a short wait is set from a message task instead, which
+      // starts the nesting anew.
+      if (deadlineMs - performance.now() < 4) {
+        this.pendingArm = arm;
+        this.wakeChannel.port2.postMessage(0);
+      } else {
+        arm();
+      }
+    });
+  }
+
+  wake() {
+    const waiter = this.waiter;
+    if (!waiter) return;
+    this.waiter = null;
+    clearTimeout(waiter.timer);
+    waiter.resolve();
+  }
+
+  // --- Sound.
+  tone(frequency, endsAtMs, counts) { this.sound.tone(frequency, endsAtMs, counts); }
+  toneLeadMs() { return this.sound.toneLeadMs(); }
+  audibleTime(playedMs) { return this.sound.audibleTime(playedMs); }
+  playSample(name) {
+    this.sendScreen();
+    return this.sound.playSample(name);
+  }
+
+  // --- The visible meter, shown by the page when the note is heard.
+  meterNote(ladder, note, audibleAtMs) {
+    postMessage({ t: "meter", ladder, note, at: toPage(audibleAtMs) });
+  }
+
+  meterStopped() { postMessage({ t: "meter-stopped" }); }
+  samplePlaying(name) { postMessage({ t: "sample-playing", name }); }
+
+  // --- Files.
+  readFile(name) { return this.files.read(name); }
+  writeFile(name, content) { return this.files.write(name, content); }
+
+  // --- A program's run.
+  async start({ program, script, audio, migrate }) {
+    const verified = await this.files.migrate(migrate || {}).catch(() => []);
+    postMessage({ t: "migrated", verified });
+    await this.files.loadServed("kavrin.txt", "kavrin.txt");
+    if (audio) this.sound.attach(audio.port, audio.rate, audio.samples);
+    if (!this.module) {
+      importScripts(script);
+      this.module = await createGolfModule({
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      });
+    }
+    postMessage({ t: "running" });
+    this.module.callMain([program]);
+  }
+
+  programEnded(failed, message) {
+    this.sendScreen();
+    postMessage({ t: "ended", failed, message });
+  }
+
+  // What the page's test interface asks for.
+  async answer(what, args) {
+    switch (what) {
+      case "read-file": return this.files.read(args.name);
+      case "log-sounds": this.sound.log = args.on; return true;
+      case "key-taken": {
+        const buffer = this.module._golf_key_buffer();
+        this.module.stringToUTF8(args.key, buffer, 64);
+        return this.module._golf_key_down(args.modifiers, 0);
+      }
+      default: return null;
+    }
+  }
+}
+
+const golfHost = new WorkerHost();
+globalThis.golfHost = golfHost;
+
+// The benchmark module marks each sweep's beginning and end (bench_main.cpp);
+// the sweep's sounds are logged to the page.
+globalThis.golfBench = {
+  mark(sweep, loaded, begin) {
+    postMessage({ t: "bench", sweep, loaded, begin });
+    golfHost.sound.log = begin;
+  },
+};
+
+onmessage = (event) => {
+  const message = event.data;
+  switch (message.t) {
+    case "start": golfHost.start(message); break;
+    case "key": golfHost.keyArrived(message); break;
+    case "button":
+      golfHost.buttonLatched = true;
+      golfHost.wake();
+      break;
+    case "clock": golfHost.sound.mapped(message); break;
+    case "sound-state": golfHost.sound.soundState(message.playing); break;
+    case "ask":
+      golfHost.answer(message.what, message.args).then((value) => {
+        postMessage({ t: "answer", id: message.id, value });
+      });
+      break;
+    default: break;
+  }
+};
