@@ -28,6 +28,14 @@ std::string withoutLineEnds(std::string text) {
   return text;
 }
 
+// Whether a round of `total` strokes takes the record: any record but none
+// at all holds against a higher round, even one whose text reads below zero
+// (shown as " was", yet not to be beaten).
+bool takesRecord(const CourseRecord& record, float total) {
+  const float best = recordStrokes(record);
+  return !(best != 0 && best < total);
+}
+
 // Row 16 and row 18: the record of the course and whether it stands.
 // Returns whether this round takes the record.
 bool writeRecordLines(Game& game, const CourseRecords& records) {
@@ -58,17 +66,28 @@ bool writeRecordLines(Game& game, const CourseRecords& records) {
   screen.streamText(" on");
   screen.streamText(" ");
   screen.streamLine(record.dateText);
-  // Any record but none at all holds against a higher round, even one whose
-  // text reads below zero (shown as " was", yet not to be beaten).
-  return !(best != 0 && best < total);
+  return takesRecord(record, total);
 }
 
-CourseRecords readRecordsAndWriteLines(Game& game, bool& newRecord) {
+// The new record goes into the file as it is now, not as it was read
+// before the holder's name was typed: another program may have ended a
+// round meanwhile. Only this course's record changes, and only if this
+// round still beats what is there.
+void storeNewRecord(Game& game, const CourseRecord& record) {
+  const auto course = static_cast<std::size_t>(game.round.courseNumber) - 1;
+  game.core.platform.withFileLocked(recordFileName, [&] {
+    CourseRecords current = loadCourseRecords(game);
+    if (!takesRecord(current[course], game.round.totalStrokes)) return;
+    current[course] = record;
+    saveCourseRecords(game, current);
+  });
+}
+
+// Returns whether this round takes the record as the file now stands.
+bool readRecordsAndWriteLines(Game& game) {
   game.core.screen.moveCursor(16, 10);
   game.core.screen.streamText(" The record for this course");
-  CourseRecords records = loadCourseRecords(game);
-  newRecord = writeRecordLines(game, records);
-  return records;
+  return writeRecordLines(game, loadCourseRecords(game));
 }
 
 void writePlayAgainQuestion(Game& game) {
@@ -121,8 +140,7 @@ void checkCourseRecord(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
 
-  bool newRecord = false;
-  CourseRecords records = readRecordsAndWriteLines(game, newRecord);
+  const bool newRecord = readRecordsAndWriteLines(game);
   if (newRecord && !round.recallActive) {
     for (int pause = 0; pause < 3; ++pause) pauseFor(game.core, 1.2f);
     game.core.samples.playSample("clap");
@@ -131,9 +149,8 @@ void checkCourseRecord(Game& game) {
         " Please enter your name as the new record holder for this course");
     screen.moveCursor(22, 10);
     const std::string holder = withoutLineEnds(readConsoleLine(game.core));
-    records[static_cast<std::size_t>(round.courseNumber) - 1] = {
-        numberText(round.totalStrokes), holder, todayText(game.core.platform)};
-    saveCourseRecords(game, records);
+    storeNewRecord(game, {numberText(round.totalStrokes), holder,
+                          todayText(game.core.platform)});
   }
 
   writePlayAgainQuestion(game);
@@ -146,8 +163,7 @@ void checkCourseRecord(Game& game) {
 }
 
 void recallCourseRecord(Game& game) {
-  bool newRecord = false;
-  readRecordsAndWriteLines(game, newRecord);
+  readRecordsAndWriteLines(game);
   writePlayAgainQuestion(game);
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -231,6 +232,18 @@ class Platform {
                      std::to_string(maxBackups) + " backups are there already");
   }
   static constexpr int maxBackups = 10000;
+  // Runs `change` holding the lock of the file `name` against this same
+  // call in every other program on the machine or in the browser (another
+  // terminal, another tab): a read of the file inside `change` sees what
+  // was written under the lock before it, and nobody else's locked change
+  // lands between that read and the write. Where no other program can run
+  // at the same time, `change` simply runs. Throws FatalError when the lock
+  // cannot be had.
+  virtual void withFileLocked(const std::string& name,
+                              const std::function<void()>& change) {
+    (void)name;
+    change();
+  }
   // Removes what writes of these files left behind when their program was
   // killed part way (temporary files that no writer holds any more),
   // beside each file and beside a symbolic link's target. Nothing to do

@@ -21,13 +21,44 @@ cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
   "$root"/web/site/*.css "$site/"
 cp "$build"/golf.js "$build"/golf.wasm "$build"/keypolicy.js "$build"/keypolicy.wasm "$site/"
 if [ -f "$build/bench.js" ]; then cp "$build"/bench.js "$build"/bench.wasm "$site/"; fi
-cp "$font_dir/DejaVuSansMono.ttf" "$site/fonts/"
+# The font cut to the PC character set (every glyph the screen can show, a
+# typed name's too), named by its content, its licence beside it.
+python3 - "$root/platform/Cp437.cpp" > "$build/cp437-unicodes.txt" <<'PY'
+import re, sys
+source = open(sys.argv[1], encoding="utf-8").read()
+table = source[source.index("glyphs ="):source.index("static_assert")]
+text = "".join(re.findall(r'U"((?:[^"\\]|\\.)*)"', table))
+text = text.replace('\\"', '"').replace("\\\\", "\\")
+assert len(text) == 256, len(text)
+print(",".join(f"U+{ord(c):04X}" for c in sorted(set(text))))
+PY
+pyftsubset "$font_dir/DejaVuSansMono.ttf" --unicodes-file="$build/cp437-unicodes.txt" \
+  --layout-features='' --no-hinting --desubroutinize --flavor=woff \
+  --output-file="$build/golf-mono.woff"
+font_name=golf-mono.$(sha256sum "$build/golf-mono.woff" | cut -c1-12).woff
+cp "$build/golf-mono.woff" "$site/fonts/$font_name"
+sed -i "s|url(\"fonts/DejaVuSansMono.ttf\") format(\"truetype\")|url(\"fonts/$font_name\") format(\"woff\")|" \
+  "$site/style.css"
+grep -q "$font_name" "$site/style.css"
 licence=/usr/share/doc/fonts-dejavu-core/copyright
-if [ -f "$licence" ]; then cp "$licence" "$site/fonts/DejaVu-LICENSE.txt"; fi
+cp "$licence" "$site/fonts/DejaVu-LICENSE.txt"
+# The app's icons, drawn again only when their drawing changed.
+if [ ! -f "$build/icon-512.png" ] || [ "$root/scripts/web-icons.py" -nt "$build/icon-512.png" ]; then
+  python3 "$root/scripts/web-icons.py" "$build"
+fi
+cp "$build"/icon-192.png "$build"/icon-512.png "$root/packaging/kavrin.svg" "$site/"
+mv "$site/kavrin.svg" "$site/icon.svg"
+cp "$root/web/site/manifest.webmanifest" "$site/"
 cp "$root"/assets/samples/*.wav "$site/samples/"
 cp "$root/assets/kavrin.txt" "$site/"
 # The page decodes every sample once, before the program starts.
 (cd "$site/samples" && ls *.wav | sed 's/\.wav$//' |
   awk 'BEGIN { printf "[" } { printf "%s\"%s\"", (NR > 1 ? "," : ""), $0 } END { print "]" }') \
   > "$site/samples/index.json"
+# The offline cache: every file a player's page loads, under a version
+# that is the hash of them all.
+offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name tap.js \
+  ! -name notes.mjs | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
+sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"
 echo "$site"

@@ -333,6 +333,20 @@ void FakePlatform::writeFile(const std::string& name,
                              const std::string& content) {
   if (writeFailure) throw FatalError(*writeFailure);
   files[name] = content;
+  fileEvents.push_back("write " + name);
+}
+
+void FakePlatform::withFileLocked(const std::string& name,
+                                  const std::function<void()>& change) {
+  if (beforeFileLock) beforeFileLock(*this, name);
+  fileEvents.push_back("lock " + name);
+  try {
+    change();
+  } catch (...) {
+    fileEvents.push_back("unlock " + name);
+    throw;
+  }
+  fileEvents.push_back("unlock " + name);
 }
 
 }  // namespace golf

@@ -135,6 +135,12 @@ class FakePlatform : public Platform {
   // last), a wrap after column 80. The cells and the cursor stay so when
   // it ends. Written after onCommand has run.
   std::string shellOutput;
+  // Runs as withFileLocked waits for its lock: a test's stand-in for
+  // another program that changes the file and lets the lock go just then.
+  std::function<void(FakePlatform&, const std::string& name)> beforeFileLock;
+  // The locks taken and the writes made, in order: "lock <name>",
+  // "write <name>", "unlock <name>".
+  std::vector<std::string> fileEvents;
   // Commands whose interpreter cannot be started.
   bool interpreterMissing = false;
   // The length of a sample play on the virtual clock.
@@ -178,6 +184,8 @@ class FakePlatform : public Platform {
   bool changeDirectory(const std::string& path) override;
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
+  void withFileLocked(const std::string& name,
+                      const std::function<void()>& change) override;
 
   CalendarDate date{2026, 12, 23};
   double midnightOffset = 12 * 3600.0;  // the clock starts at noon

@@ -12,6 +12,7 @@
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/EmulatedScreen.h"
+#include "platform/linux/FileLock.h"
 #include "platform/linux/Files.h"
 #include "platform/linux/Joystick.h"
 #include "platform/linux/MeterLine.h"
@@ -320,6 +321,11 @@ void LinuxPlatform::writeFile(const std::string& name,
 std::string LinuxPlatform::keepBackup(const std::string& name,
                                       const std::string& content) {
   return files::keepBackup(name, content);
+}
+
+void LinuxPlatform::withFileLocked(const std::string& name,
+                                   const std::function<void()>& change) {
+  files::withLock(name, change);
 }
 
 void LinuxPlatform::removeStaleTemporaries(

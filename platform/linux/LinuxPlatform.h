@@ -74,6 +74,8 @@ class LinuxPlatform : public Platform {
   void writeFile(const std::string& name, const std::string& content) override;
   std::string keepBackup(const std::string& name,
                          const std::string& content) override;
+  void withFileLocked(const std::string& name,
+                      const std::function<void()>& change) override;
   void removeStaleTemporaries(const std::vector<std::string>& names) override;
 
  private:

@@ -13,19 +13,31 @@ std::string extended(int scanCode) {
   return std::string{'\0', static_cast<char>(scanCode)};
 }
 
-// The named keys with a scan code, as the PC keyboard numbers them.
-constexpr std::array<std::pair<std::string_view, int>, 10> cursorKeys{{
-    {"Home", 71},
-    {"ArrowUp", 72},
-    {"PageUp", 73},
-    {"ArrowLeft", 75},
-    {"Clear", 76},
-    {"ArrowRight", 77},
-    {"End", 79},
-    {"ArrowDown", 80},
-    {"PageDown", 81},
-    {"Insert", 82},
+// The named keys the programs read, with what the terminal gives for them
+// and whether Shift may be held (Shift-F10 opens the browser's menu).
+// Every other named key (Tab, Home, Delete, F3, ...) is the browser's.
+struct NamedKey {
+  std::string_view name;
+  std::string text;
+  bool withShift;
+};
+const std::array<NamedKey, 10> namedKeys{{
+    {"Enter", "\r", true},
+    {"Backspace", "\b", true},
+    {"Escape", "\x1b", true},
+    {"F1", extended(59), false},
+    {"F2", extended(60), false},
+    {"F10", extended(68), false},
+    {"ArrowUp", extended(72), true},
+    {"ArrowLeft", extended(75), true},
+    {"ArrowRight", extended(77), true},
+    {"ArrowDown", extended(80), true},
 }};
+
+bool asciiLetterOrDigit(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9');
+}
 
 // The one code point of `text` in UTF-8, or nothing when it holds more (a
 // key name) or is not well formed.
@@ -58,43 +70,28 @@ std::optional<char32_t> singleCodePoint(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> functionKey(std::string_view key, bool shift) {
-  if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return std::nullopt;
-  int number = 0;
-  for (char c : key.substr(1)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  // F11 (full screen) and F12 (the developer tools) stay the browser's.
-  if (number < 1 || number > 10) return std::nullopt;
-  return extended((shift ? 83 : 58) + number);
-}
-
 }  // namespace
 
 std::optional<std::string> fromKey(std::string_view key, Modifiers modifiers) {
-  if (modifiers.alt || modifiers.meta) return std::nullopt;
-  if (auto function = functionKey(key, modifiers.shift)) return function;
-  for (const auto& [name, scan] : cursorKeys) {
-    if (key == name) return extended(scan);
+  if (modifiers.meta) return std::nullopt;
+  const bool chord = modifiers.ctrl || modifiers.alt;
+  for (const NamedKey& named : namedKeys) {
+    if (key != named.name) continue;
+    // Alt-Left, Ctrl-Enter and the like are the browser's.
+    if (chord || (modifiers.shift && !named.withShift)) return std::nullopt;
+    return named.text;
   }
-  if (key == "Delete") return extended(83);
-  if (key == "Enter") return std::string("\r");
-  if (key == "Backspace") return std::string("\b");
-  if (key == "Escape") return std::string("\x1b");
-  if (key == "Tab") {
-    return modifiers.shift ? extended(15) : std::string("\t");
-  }
-
   const std::optional<char32_t> codePoint = singleCodePoint(key);
-  if (!codePoint || *codePoint == 0) return std::nullopt;
-  if (modifiers.ctrl) {
-    char32_t letter = *codePoint;
-    if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
-    if (letter < 'a' || letter > 'z') return std::nullopt;
-    // A new window, a new tab and closing one are not the page's to take.
-    if (letter == 'n' || letter == 't' || letter == 'w') return std::nullopt;
-    return std::string(1, static_cast<char>(letter - 'a' + 1));
+  if (!codePoint || *codePoint < 32 || *codePoint == 0x7f) return std::nullopt;
+  if (chord && !modifiers.altGraph) {
+    // Ctrl alone is a browser shortcut (Ctrl-R, Ctrl-+, Ctrl-0), and so is
+    // Alt with a letter, a digit or Space. AltGr (Ctrl and Alt together on
+    // Windows) and a Mac's Option key bring other characters: those are
+    // typed.
+    if (!modifiers.alt) return std::nullopt;
+    if (asciiLetterOrDigit(*codePoint) || *codePoint == ' ') {
+      return std::nullopt;
+    }
   }
   const std::optional<std::uint8_t> character = cp437::fromUnicode(*codePoint);
   if (!character || *character < 32) return std::nullopt;

@@ -14,12 +14,16 @@ struct Modifiers {
   bool ctrl = false;
   bool alt = false;
   bool meta = false;
+  // AltGr as the browser reports it (getModifierState("AltGraph")).
+  bool altGraph = false;
 };
 
 // `key` is KeyboardEvent.key in UTF-8 ("a", "F1", "ArrowUp", "Dead", ...).
-// Nothing for keys the game does not take: dead keys, characters outside
-// the PC set, and the keys the browser keeps for itself (F11, F12, Ctrl-W,
-// Ctrl-T, Ctrl-N, anything with Alt or Meta), which are then left to it.
+// The game takes the keys its programs read: a character of the PC set
+// (also one AltGr or Option brings), Enter, Backspace, Esc, F1, F2, F10 and
+// the arrows. Nothing for every other key, which is left to the browser:
+// Ctrl or Meta with a key, Alt with a letter or digit, Tab (focus), the
+// other function and cursor keys, dead keys, characters outside the PC set.
 std::optional<std::string> fromKey(std::string_view key, Modifiers modifiers);
 
 }  // namespace golf::keydown

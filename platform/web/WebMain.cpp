@@ -50,13 +50,13 @@ EMSCRIPTEN_KEEPALIVE char* golf_key_buffer() { return golf::keyBuffer; }
 
 // A keydown: 1 when the program takes it (the page then keeps it from the
 // browser), 0 when it is left to the browser. `modifiers`: 1 Shift, 2 Ctrl,
-// 4 Alt, 8 Meta. `timeStamp` is when the key was pressed, on the clock of
-// the worker the program runs in (performance.now()).
+// 4 Alt, 8 Meta, 16 AltGr. `timeStamp` is when the key was pressed, on the
+// clock of the worker the program runs in (performance.now()).
 EMSCRIPTEN_KEEPALIVE int golf_key_down(int modifiers, double timeStamp) {
   golf::keyBuffer[sizeof golf::keyBuffer - 1] = '\0';
   const golf::keydown::Modifiers held{
       (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-      (modifiers & 8) != 0};
+      (modifiers & 8) != 0, (modifiers & 16) != 0};
   auto text = golf::keydown::fromKey(golf::keyBuffer, held);
   if (!text) return 0;
   if (golf::running != nullptr) {

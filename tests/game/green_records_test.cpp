@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/TextFile.h"
 #include "game/CourseRecords.h"
@@ -298,6 +300,80 @@ TEST_F(RecordTest, EscAndTheShellAtThePlayAgainQuestionLeaveItWaiting) {
   EXPECT_EQ(text(10, 1, 20), std::string(20, '$'));
   EXPECT_EQ(text(25, 1, 70), std::string(70, ' '));
   EXPECT_TRUE(game.round.menuShown);
+}
+
+// Another program (a second terminal, another tab) ends a round while this
+// one's holder types a name: the new record goes into the file as that
+// program left it, under the lock, and only this course changes, and only
+// if this round still beats what is there now.
+struct MeanwhileCase {
+  const char* name;
+  std::string meanwhile;  // kavrin.sav as the other program left it
+  std::string after;      // kavrin.sav once this round's record is in
+};
+void PrintTo(const MeanwhileCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordMeanwhileTest
+    : public RecordTest,
+      public ::testing::WithParamInterface<MeanwhileCase> {};
+
+TEST_P(RecordMeanwhileTest, KeepsWhatTheOtherProgramWrote) {
+  const MeanwhileCase& c = GetParam();
+  fake.files[recordFileName] =
+      record(" 75", "Ann", "01-02-2020") + defaults + defaults;
+  fake.beforeFileLock = [&c](FakePlatform& platform, const std::string& name) {
+    if (name == recordFileName) platform.files[recordFileName] = c.meanwhile;
+  };
+  typeEntry("Bo");
+  checkWith(70);
+  EXPECT_TRUE(asksForName());
+  EXPECT_EQ(sav(), c.after);
+  // The file is read and written back inside the lock, the write last.
+  std::vector<std::string> events;
+  for (const std::string& e : fake.fileEvents) {
+    if (e.ends_with(recordFileName)) events.push_back(e);
+  }
+  const bool wrote = c.after != c.meanwhile;
+  EXPECT_EQ(
+      events,
+      wrote
+          ? (std::vector<std::string>{"lock kavrin.sav", "write kavrin.sav",
+                                      "unlock kavrin.sav"})
+          : (std::vector<std::string>{"lock kavrin.sav", "unlock kavrin.sav"}));
+  EXPECT_EQ(text(24, 23, 37), " Would You Like To Play Again? <Y/N> ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordMeanwhileTest,
+    ::testing::Values(
+        MeanwhileCase{"ARecordOnAnotherCourseStays",
+                      record(" 75", "Ann", "01-02-2020") +
+                          record(" 66", "Cy", "12-23-2026") + defaults,
+                      record(" 70", "Bo", "12-23-2026") +
+                          record(" 66", "Cy", "12-23-2026") + defaults},
+        MeanwhileCase{"ABetterRecordOnThisCourseStands",
+                      record(" 68", "Cy", "12-23-2026") + defaults + defaults,
+                      record(" 68", "Cy", "12-23-2026") + defaults + defaults},
+        MeanwhileCase{"AWorseRecordOnThisCourseIsBeaten",
+                      record(" 72", "Cy", "12-23-2026") +
+                          record(" 60", "Di", "05-06-2024") + defaults,
+                      record(" 70", "Bo", "12-23-2026") +
+                          record(" 60", "Di", "05-06-2024") + defaults},
+        MeanwhileCase{"AnEqualRecordOnThisCourseIsTaken",
+                      record(" 70", "Cy", "12-23-2026") + defaults + defaults,
+                      record(" 70", "Bo", "12-23-2026") + defaults + defaults}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(RecordTest, AFileRemovedMeanwhileGetsTheDefaultsAndTheNewRecord) {
+  fake.files[recordFileName] =
+      record(" 75", "Ann", "01-02-2020") + defaults + defaults;
+  fake.beforeFileLock = [](FakePlatform& platform, const std::string&) {
+    platform.files.erase(recordFileName);
+  };
+  game.round.courseNumber = 3;
+  typeEntry("Bo");
+  checkWith(70);
+  EXPECT_EQ(sav(), defaults + defaults + record(" 70", "Bo", "12-23-2026"));
 }
 
 }  // namespace

@@ -33,46 +33,86 @@ TEST_P(KeyDown, GivesTheTerminalsKeyText) {
 constexpr keydown::Modifiers none{};
 constexpr keydown::Modifiers shift{.shift = true};
 constexpr keydown::Modifiers ctrl{.ctrl = true};
+constexpr keydown::Modifiers ctrlShift{.shift = true, .ctrl = true};
 constexpr keydown::Modifiers alt{.alt = true};
 constexpr keydown::Modifiers meta{.meta = true};
+// Windows reports AltGr as Ctrl and Alt together.
+constexpr keydown::Modifiers ctrlAlt{.ctrl = true, .alt = true};
+constexpr keydown::Modifiers altGraph{.altGraph = true};
 
+// The keys the game takes: what its programs read.
 INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyDown,
+    Taken, KeyDown,
     ::testing::Values(
         KeyCase{"Letter", "a", none, "a"},
         KeyCase{"ShiftedLetter", "Y", shift, "Y"},
         KeyCase{"Digit", "7", none, "7"}, KeyCase{"Space", " ", none, " "},
+        KeyCase{"Punctuation", "?", shift, "?"},
         KeyCase{"AccentedLetterIsItsPcCharacter", "\xC3\xA9", none, "\x82"},
         KeyCase{"PoundSign", "\xC2\xA3", none, "\x9C"},
-        KeyCase{"EuroIsNotInThePcSet", "\xE2\x82\xAC", none, std::nullopt},
-        KeyCase{"EmojiIsNotInThePcSet", "\xF0\x9F\x98\x80", none, std::nullopt},
         KeyCase{"Enter", "Enter", none, "\r"},
+        KeyCase{"ShiftEnter", "Enter", shift, "\r"},
         KeyCase{"Backspace", "Backspace", none, "\b"},
         KeyCase{"Escape", "Escape", none, "\x1b"},
-        KeyCase{"Tab", "Tab", none, "\t"},
-        KeyCase{"ShiftTab", "Tab", shift, scan(15)},
         KeyCase{"F1", "F1", none, scan(59)},
         KeyCase{"F2", "F2", none, scan(60)},
         KeyCase{"F10", "F10", none, scan(68)},
-        KeyCase{"ShiftF1", "F1", shift, scan(84)},
-        KeyCase{"F11StaysTheBrowsers", "F11", none, std::nullopt},
-        KeyCase{"F12StaysTheBrowsers", "F12", none, std::nullopt},
         KeyCase{"ArrowUp", "ArrowUp", none, scan(72)},
         KeyCase{"ArrowDown", "ArrowDown", none, scan(80)},
         KeyCase{"ArrowLeft", "ArrowLeft", none, scan(75)},
         KeyCase{"ArrowRight", "ArrowRight", none, scan(77)},
-        KeyCase{"Home", "Home", none, scan(71)},
-        KeyCase{"End", "End", none, scan(79)},
-        KeyCase{"Delete", "Delete", none, scan(83)},
-        KeyCase{"CtrlLetter", "a", ctrl, "\x01"},
-        KeyCase{"CtrlShiftLetter", "C", ctrl, "\x03"},
-        KeyCase{"CtrlWClosesTheTab", "w", ctrl, std::nullopt},
-        KeyCase{"CtrlTOpensATab", "t", ctrl, std::nullopt},
+        KeyCase{"AltGrAtOnWindows", "@", ctrlAlt, "@"},
+        KeyCase{"AltGrBackslashOnWindows", "\\", ctrlAlt, "\\"},
+        KeyCase{"AltGrAccentedLetterOnWindows", "\xC3\xA4", ctrlAlt, "\x84"},
+        KeyCase{"AltGrReported", "@", altGraph, "@"},
+        KeyCase{"AltGrLetterReported", "q", altGraph, "q"},
+        KeyCase{"MacOptionCharacter", "\xC3\xB1", alt, "\xA4"}),
+    [](const auto& keyCase) { return std::string(keyCase.param.name); });
+
+// The keys left to the browser: its shortcuts, focus, and what the PC set
+// or the programs do not have.
+INSTANTIATE_TEST_SUITE_P(
+    LeftToTheBrowser, KeyDown,
+    ::testing::Values(
+        KeyCase{"CtrlR", "r", ctrl, std::nullopt},
+        KeyCase{"CtrlShiftR", "R", ctrlShift, std::nullopt},
+        KeyCase{"CtrlC", "c", ctrl, std::nullopt},
+        KeyCase{"CtrlV", "v", ctrl, std::nullopt},
+        KeyCase{"CtrlL", "l", ctrl, std::nullopt},
+        KeyCase{"CtrlF", "f", ctrl, std::nullopt},
+        KeyCase{"CtrlS", "s", ctrl, std::nullopt},
+        KeyCase{"CtrlQ", "q", ctrl, std::nullopt},
+        KeyCase{"CtrlW", "w", ctrl, std::nullopt},
+        KeyCase{"CtrlShiftI", "I", ctrlShift, std::nullopt},
+        KeyCase{"CtrlPlusZooms", "+", ctrl, std::nullopt},
         KeyCase{"CtrlDigit", "1", ctrl, std::nullopt},
-        KeyCase{"AltLetter", "x", alt, std::nullopt},
-        KeyCase{"MetaLetter", "x", meta, std::nullopt},
+        KeyCase{"CtrlSpace", " ", ctrl, std::nullopt},
+        KeyCase{"CtrlAltLetter", "t", ctrlAlt, std::nullopt},
+        KeyCase{"AltLetter", "d", alt, std::nullopt},
+        KeyCase{"AltDigit", "1", alt, std::nullopt},
+        KeyCase{"AltLeftGoesBack", "ArrowLeft", alt, std::nullopt},
+        KeyCase{"MetaLetter", "c", meta, std::nullopt},
+        KeyCase{"MetaOptionCharacter", "@",
+                keydown::Modifiers{.alt = true, .meta = true}, std::nullopt},
+        KeyCase{"CtrlEnter", "Enter", ctrl, std::nullopt},
+        KeyCase{"F3", "F3", none, std::nullopt},
+        KeyCase{"F5", "F5", none, std::nullopt},
+        KeyCase{"F6", "F6", none, std::nullopt},
+        KeyCase{"F7", "F7", none, std::nullopt},
+        KeyCase{"F11", "F11", none, std::nullopt},
+        KeyCase{"F12", "F12", none, std::nullopt},
+        KeyCase{"ShiftF10OpensTheMenu", "F10", shift, std::nullopt},
+        KeyCase{"Tab", "Tab", none, std::nullopt},
+        KeyCase{"ShiftTab", "Tab", shift, std::nullopt},
+        KeyCase{"Home", "Home", none, std::nullopt},
+        KeyCase{"End", "End", none, std::nullopt},
+        KeyCase{"PageDown", "PageDown", none, std::nullopt},
+        KeyCase{"Delete", "Delete", none, std::nullopt},
+        KeyCase{"EuroIsNotInThePcSet", "\xE2\x82\xAC", ctrlAlt, std::nullopt},
+        KeyCase{"EmojiIsNotInThePcSet", "\xF0\x9F\x98\x80", none, std::nullopt},
         KeyCase{"DeadKey", "Dead", none, std::nullopt},
         KeyCase{"ModifierAlone", "Shift", none, std::nullopt},
+        KeyCase{"AltGraphAlone", "AltGraph", none, std::nullopt},
         KeyCase{"Unidentified", "Unidentified", none, std::nullopt},
         KeyCase{"Empty", "", none, std::nullopt},
         KeyCase{"BrokenUtf8", "\xC3", none, std::nullopt}),

@@ -21,7 +21,8 @@ class KeyCapture {
 
   static modifiers(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-           (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+           (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
+           (event.getModifierState("AltGraph") ? 16 : 0);
   }
 
   // 1 when the game takes `key` with `modifiers`, else 0.

@@ -66,26 +66,27 @@
   const applyKeys = () => document.body.classList.toggle("keys-shown", showKeys.checked);
   applyKeys();
 
-  // The largest font size at which the 80x25 cells fit beside (or above)
-  // the controls.
+  // The largest cells that fit beside (or above) the controls, with a
+  // margin all round.
+  const margin = 12;
   const turnHint = document.getElementById("turn-hint");
   const fit = () => {
     const probe = document.createElement("span");
     probe.style.cssText = "font: 100px GolfMono, monospace; position: absolute; visibility: hidden";
     probe.textContent = "0".repeat(10);
     document.body.appendChild(probe);
-    const cellWidth = probe.getBoundingClientRect().width / 10 / 100;
+    const advance = probe.getBoundingClientRect().width / 10 / 100;
     probe.remove();
     const controls = document.getElementById("controls").getBoundingClientRect();
     const stacked = getComputedStyle(document.body).flexDirection === "column";
-    const width = window.innerWidth - (stacked ? 0 : controls.width + 10) - 8;
-    const height = window.innerHeight - (stacked ? controls.height + 10 : 0) - 8;
-    const font = Math.max(2, Math.min(width / (80 * cellWidth), height / (25 * 1.16)));
-    screen.style.setProperty("--cell-font", `${font}px`);
+    const width = window.innerWidth - (stacked ? 0 : controls.width + 10) - 2 * margin;
+    const height = window.innerHeight - (stacked ? controls.height + 10 : 0) - 2 * margin;
+    const cellWidth = GolfCells.fit(screen, width, height, advance);
     // Under 5 px a cell is hard to read: on a phone held upright the page
     // suggests turning it.
-    turnHint.hidden = !(font * cellWidth < 5 && window.innerHeight > window.innerWidth);
+    turnHint.hidden = !(cellWidth < 5 && window.innerHeight > window.innerWidth);
   };
+  GolfCells.startBlinking(screen);
   window.addEventListener("resize", fit);
   document.fonts.load("16px GolfMono").then(fit, fit);
   fit();
@@ -133,20 +134,24 @@
       await prepared;
       speech.reset();
       golfAwake.start();
+      GolfUpdate.programStarted();
       await golfPage.run(program);
       overlay.hidden = true;
       screen.focus();
       state = "running";
     } catch (error) {
       state = "ended";
+      GolfUpdate.programEnded();
       overlay.hidden = false;
       overlayText.textContent = `${program} could not start: ${error.message}`;
     }
   };
+  GolfUpdate.register(false);
 
   golfPage.onEnded = (failed, message) => {
     state = "ended";
     golfAwake.stop();
+    GolfUpdate.programEnded();
     overlay.hidden = false;
     overlayText.textContent = failed
       ? `${message}. Press Enter or click to start ${program} again.`
@@ -159,14 +164,24 @@
   overlay.addEventListener("pointerdown", (event) => {
     if (event.pointerType !== "mouse") start();
   });
+  // Space and Enter on a focused control (reached with Tab) are the
+  // control's; every other key still plays.
+  const onControl = (event) => (event.key === " " || event.key === "Enter") &&
+    event.target instanceof Element && event.target !== screen &&
+    event.target.closest("a, button, input, select, textarea, summary") !== null;
+  // The start screen's keys: a plain character, Enter or Esc; a browser
+  // shortcut (Ctrl-R, F5, Tab) stays the browser's there too.
+  const startsTheProgram = (event) => !event.ctrlKey && !event.metaKey && !event.altKey &&
+    (event.key.length === 1 || event.key === "Enter" || event.key === "Escape");
   // A context the browser has suspended starts again only from a gesture.
   window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {
+    if (onControl(event)) return;
     if (state === "running") {
       golfPage.keyDown(event);
       return;
     }
-    if (state === "waiting" && !["Shift", "Control", "Alt", "Meta", "Tab"].includes(event.key)) {
+    if (state === "waiting" && startsTheProgram(event)) {
       event.preventDefault();
       start();
     } else if (state === "ended" && event.key === "Enter") {

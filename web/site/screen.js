@@ -29,19 +29,7 @@ class GolfScreen {
 
   drawRow(row, text, attributes) {
     const element = this.rows[row - 1];
-    if (!element) return;
-    const fragment = document.createDocumentFragment();
-    let start = 0;
-    for (let i = 1; i <= 80; ++i) {
-      if (i < 80 && attributes[i] === attributes[start]) continue;
-      const span = document.createElement("span");
-      const a = attributes[start];
-      span.className = `f${a & 15} b${(a >> 4) & 7}${a & 128 ? " k" : ""}`;
-      span.textContent = text.slice(start, i);
-      fragment.appendChild(span);
-      start = i;
-    }
-    element.replaceChildren(fragment);
+    if (element) GolfCells.fillRow(element, text, attributes);
   }
 
   placeCursor(row, column, visible) {

@@ -479,7 +479,7 @@ test("keys: the PC keys the game reads, and the browser's own left alone", async
     };
   });
   assert.deepEqual(mapped, {
-    a: 1, eAcute: 1, euro: 0, dead: 0, f1: 1, f10: 1, f11: 0, ctrlA: 1, ctrlW: 0,
+    a: 1, eAcute: 1, euro: 0, dead: 0, f1: 1, f10: 1, f11: 0, ctrlA: 0, ctrlW: 0,
     arrow: 1, shift: 0, altX: 0,
   });
   await context.close();

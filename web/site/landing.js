@@ -1,0 +1,32 @@
+// The landing page: its sound test.
+"use strict";
+
+// Plays the swing meter's lowest and highest notes and a short rising run.
+document.getElementById("test-sound").addEventListener("click", async () => {
+  const result = document.getElementById("test-result");
+  try {
+    const ctx = new AudioContext();
+    await ctx.resume();
+    const oscillator = ctx.createOscillator();
+    oscillator.type = "square";
+    const gain = ctx.createGain();
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(ctx.destination);
+    const t = ctx.currentTime + 0.05;
+    [262, 330, 392, 523, 659, 784, 1047].forEach((hz, i) => {
+      const at = t + i * 0.12;
+      oscillator.frequency.setValueAtTime(hz, at);
+      gain.gain.setValueAtTime(0.12, at);
+      gain.gain.setValueAtTime(0, at + 0.1);
+    });
+    oscillator.start(t);
+    oscillator.stop(t + 0.9);
+    oscillator.onended = () => ctx.close();
+    result.textContent = "playing seven rising notes...";
+    setTimeout(() => { result.textContent = "did you hear seven rising notes?"; }, 1000);
+  } catch (error) {
+    result.textContent = `this browser has no Web Audio: ${error.message}`;
+  }
+});
+
+GolfUpdate.register(true);
