@@ -73,7 +73,9 @@ TEST_F(FileLock, ASecondProgramWaitsAndSeesTheHoldersWrite) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     std::string seen;
-    files::withLock(asked, [&] { seen = files::readWhole(asked).value(); });
+    files::withLock(asked, [&] {
+      seen = files::readWhole(asked, files::readLimitFor(asked)).value();
+    });
     EXPECT_EQ(seen, "the holder's\r\n");
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
