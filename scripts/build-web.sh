@@ -57,7 +57,7 @@ cp "$root/assets/kavrin.txt" "$site/"
   > "$site/samples/index.json"
 # The offline cache: every file a player's page loads, under a version
 # that is the hash of them all.
-offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name tap.js \
+offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' \
   ! -name notes.mjs | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"

@@ -16,4 +16,5 @@ if [ "${1:-}" = bench ]; then
 else
   node browser.test.mjs "$site"
   node page.test.mjs "$site"
+  node site.test.mjs "$site"
 fi
