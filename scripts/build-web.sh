@@ -34,7 +34,7 @@ print(",".join(f"U+{ord(c):04X}" for c in sorted(set(text))))
 PY
 pyftsubset "$font_dir/DejaVuSansMono.ttf" --unicodes-file="$build/cp437-unicodes.txt" \
   --layout-features='' --no-hinting --desubroutinize --flavor=woff \
-  --output-file="$build/golf-mono.woff"
+  --output-file="$build/golf-mono.woff" 2> >(grep -v "FFTM NOT subset" >&2)
 font_name=golf-mono.$(sha256sum "$build/golf-mono.woff" | cut -c1-12).woff
 cp "$build/golf-mono.woff" "$site/fonts/$font_name"
 sed -i "s|url(\"fonts/DejaVuSansMono.ttf\") format(\"truetype\")|url(\"fonts/$font_name\") format(\"woff\")|" \
@@ -57,7 +57,7 @@ cp "$root/assets/kavrin.txt" "$site/"
   > "$site/samples/index.json"
 # The offline cache: every file a player's page loads, under a version
 # that is the hash of them all.
-offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name tap.js \
+offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' \
   ! -name notes.mjs | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"

@@ -17,4 +17,5 @@ else
   node browser.test.mjs "$site"
   node phone.test.mjs "$site"
   node page.test.mjs "$site"
+  node site.test.mjs "$site"
 fi

@@ -16,14 +16,31 @@ const types = {
   ".json": "application/json",
   ".wav": "audio/wav",
   ".ttf": "font/ttf",
+  ".woff": "font/woff",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
   ".txt": "text/plain; charset=ibm437",
 };
 
-export function serve(siteDir) {
+// `prefix` ("/games/golf"): the site is served from that path alone, as
+// on a host where it is one directory among others; `headers` go with every
+// file; `log` gets each path asked for. `siteDir` may be a function that
+// names the directory to serve from at each request (a site updated in
+// place). A directory's address serves its index.html, as static hosts do.
+export function serve(siteDir, { prefix = "", headers = {}, log = null } = {}) {
+  const root = typeof siteDir === "function" ? siteDir : () => siteDir;
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
-    const file = path.join(siteDir, decodeURIComponent(url.pathname));
-    if (!file.startsWith(siteDir)) {
+    if (log) log(url.pathname);
+    if (!url.pathname.startsWith(`${prefix}/`)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const dir = root();
+    let file = path.join(dir, decodeURIComponent(url.pathname.slice(prefix.length)));
+    if (url.pathname.endsWith("/")) file = path.join(file, "index.html");
+    if (!file.startsWith(dir)) {
       response.writeHead(403).end();
       return;
     }
@@ -35,13 +52,14 @@ export function serve(siteDir) {
       response.writeHead(200, {
         "Content-Type": types[path.extname(file)] || "application/octet-stream",
         "Cache-Control": "no-store",
+        ...headers,
       });
       response.end(data);
     });
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ server, base: `http://127.0.0.1:${server.address().port}` });
+      resolve({ server, base: `http://127.0.0.1:${server.address().port}${prefix}` });
     });
   });
 }

@@ -314,21 +314,24 @@ const leftAlone = [
   ["Home", {}], ["PageDown", {}],
 ];
 
+// Dispatches cancelable keydowns at the screen; each one's modifiers, key
+// and whether the game's listener kept it from the browser.
+const dispatchKeys = (page, keys) => page.evaluate((list) => {
+  const screen = document.getElementById("screen");
+  screen.focus();
+  return list.map(([key, modifiers]) => {
+    const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...modifiers });
+    screen.dispatchEvent(event);
+    return `${JSON.stringify(modifiers)} ${key}: ${event.defaultPrevented}`;
+  });
+}, keys);
+
 test("keys: the game keeps from the browser only the keys it takes, AltGr characters reach a typed answer, Tab moves the focus", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
   await game.start();
   await game.waitForText(" Please press the number of the sound player program to try");
-  const prevented = (keys) => game.page.evaluate((list) => {
-    const screen = document.getElementById("screen");
-    screen.focus();
-    return list.map(([key, modifiers]) => {
-      const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...modifiers });
-      screen.dispatchEvent(event);
-      return `${JSON.stringify(modifiers)} ${key}: ${event.defaultPrevented}`;
-    });
-  }, keys);
-  assert.deepEqual(await prevented(leftAlone), leftAlone.map(([k, m]) => `${JSON.stringify(m)} ${k}: false`));
+  assert.deepEqual(await dispatchKeys(game.page, leftAlone), leftAlone.map(([k, m]) => `${JSON.stringify(m)} ${k}: false`));
   // Nothing the browser kept reached the program: it still waits.
   await game.waitForText(" Please press the number of the sound player program to try");
   await context.close();
@@ -340,15 +343,7 @@ test("keys: the game keeps from the browser only the keys it takes, AltGr charac
   await typed.waitForText(" Would You Like Instructions? <Y/N>");
   await typed.press("n");
   await typed.waitForText(" What Is Your Name  ");
-  const sent = await typed.page.evaluate((list) => {
-    const screen = document.getElementById("screen");
-    screen.focus();
-    return list.map(([key, modifiers]) => {
-      const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...modifiers });
-      screen.dispatchEvent(event);
-      return `${JSON.stringify(modifiers)} ${key}: ${event.defaultPrevented}`;
-    });
-  }, [["A", { shiftKey: true }], ["@", { ctrlKey: true, altKey: true }], ["\\", { ctrlKey: true, altKey: true }]]);
+  const sent = await dispatchKeys(typed.page, [["A", { shiftKey: true }], ["@", { ctrlKey: true, altKey: true }], ["\\", { ctrlKey: true, altKey: true }]]);
   assert.deepEqual(sent, ['{"shiftKey":true} A: true', '{"ctrlKey":true,"altKey":true} @: true',
     '{"ctrlKey":true,"altKey":true} \\: true']);
   await typed.waitForText(" What Is Your Name A@\\");
@@ -361,11 +356,7 @@ test("keys: each key the programs read is kept from the browser", async () => {
   const game = await GamePage.open(context, base, "murzel");
   await game.start();
   await game.waitForText(" Choose Your Club.");
-  const results = await game.page.evaluate((list) => list.map(([key, modifiers]) => {
-    const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...modifiers });
-    document.getElementById("screen").dispatchEvent(event);
-    return `${JSON.stringify(modifiers)} ${key}: ${event.defaultPrevented}`;
-  }), taken);
+  const results = await dispatchKeys(game.page, taken);
   assert.deepEqual(results, taken.map(([k, m]) => `${JSON.stringify(m)} ${k}: true`));
   await context.close();
 });

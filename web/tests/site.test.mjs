@@ -1,0 +1,170 @@
+// The site as a static web host serves it: from a sub-path, under a strict
+// Content-Security-Policy, kept by its service worker for offline play,
+// installable, and packed by ./package web.
+//
+//   node site.test.mjs <site directory>
+import test from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { serve, launch, GamePage } from "./harness.mjs";
+
+const site = path.resolve(process.argv[2] || "../../build-web/site");
+
+let browser;
+test.before(async () => { browser = await launch(); });
+test.after(async () => { if (browser) await browser.close(); });
+
+// No inline script, no script from elsewhere; the module is compiled from
+// the site's own file, which a policy allows with 'wasm-unsafe-eval'.
+const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
+  "style-src 'self'; img-src 'self' data:; object-src 'none'; base-uri 'none'";
+const landingPolicy = "default-src 'self'; script-src 'self'; style-src 'self'; object-src 'none'";
+
+async function violations(page) {
+  await page.addInitScript(() => {
+    window.violations = [];
+    document.addEventListener("securitypolicyviolation",
+      (event) => window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
+  });
+}
+
+test("under /games/golf/ with a strict policy: the landing page's sound test and a program both run, nothing blocked, nothing asked for outside the sub-path", async () => {
+  const asked = [];
+  const landing = await serve(site, { prefix: "/games/golf", headers: { "Content-Security-Policy": landingPolicy }, log: (p) => asked.push(p) });
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await violations(page);
+  await page.goto(`${landing.base}/`);
+  await page.click("#test-sound");
+  await page.waitForFunction(() => document.getElementById("test-result").textContent !== "");
+  assert.match(await page.textContent("#test-result"), /seven rising notes/);
+  assert.deepEqual(await page.evaluate(() => window.violations), []);
+  // The programs' links lead into the sub-path.
+  const links = await page.$$eval(".programs a", (as) => as.map((a) => new URL(a.href).pathname));
+  assert.deepEqual(links, ["/games/golf/play.html", "/games/golf/play.html", "/games/golf/play.html"]);
+  await context.close();
+  landing.server.close();
+
+  const played = await serve(site, { prefix: "/games/golf", headers: { "Content-Security-Policy": policy }, log: (p) => asked.push(p) });
+  const second = await browser.newContext();
+  await second.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const game = await GamePage.open(second, played.base, "tolvek");
+  await violations(game.page);
+  await game.page.reload();
+  await game.start();
+  await game.waitForText(" or enter 0 for a random placement");
+  assert.deepEqual(await game.page.evaluate(() => window.violations), []);
+  await second.close();
+  played.server.close();
+  const outside = asked.filter((p) => !p.startsWith("/games/golf/"));
+  assert.deepEqual(outside, []);
+});
+
+test("offline after one visit: the service worker keeps the site by version, a reload and a restart play without the network", async () => {
+  const { server, base } = await serve(site);
+  const context = await browser.newContext();
+  await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const game = await GamePage.open(context, base, "kavrin");
+  // The first visit: the worker installs and takes the page.
+  await game.page.waitForFunction(async () => {
+    if (!navigator.serviceWorker.controller) return false;
+    const names = await caches.keys();
+    const text = await (await fetch("sw.js")).text();
+    const files = /const files = "([^"]*)"/.exec(text)[1].split(" ");
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === files.length;
+  }, null, { timeout: 20000, polling: 200 });
+  const cacheNames = await game.page.evaluate(() => caches.keys());
+  const version = /const version = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "latin1"))[1];
+  assert.deepEqual(cacheNames, [`kavrin-${version}`]);
+
+  await game.page.waitForTimeout(2000);
+  // Offline: the server is gone (the DevTools' offline switch does not
+  // reach a service worker's fetches).
+  server.close();
+  server.closeAllConnections();
+  // (A reload from the DevTools protocol passes the service worker by.)
+  await game.page.goto(`${base}/play.html?program=kavrin`);
+  await game.start();
+  await game.waitForText(" Would You Like Instructions? <Y/N>");
+  // It ends and starts again, still offline.
+  await game.press("Escape");
+  await game.waitForText(" Press y to exit game");
+  await game.press("y");
+  await game.page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
+  await game.press("Enter");
+  await game.page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
+  await game.waitForText(" Would You Like Instructions? <Y/N>");
+  // The landing page too, and it is installable: a manifest with its icons.
+  const landing = await context.newPage();
+  await landing.goto(`${base}/index.html`);
+  const manifest = await landing.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const body = await (await fetch(link.href)).json();
+    const icons = await Promise.all(body.icons.map(async (icon) => {
+      const response = await fetch(new URL(icon.src, link.href));
+      return { sizes: icon.sizes, ok: response.ok, type: response.headers.get("content-type") || icon.type };
+    }));
+    return { display: body.display, name: body.name, start: body.start_url, icons };
+  });
+  assert.equal(manifest.display, "standalone");
+  assert.equal(manifest.name, "kavrin, tolvek and murzel");
+  assert.ok(manifest.icons.some((i) => i.sizes === "512x512" && i.ok), JSON.stringify(manifest));
+  assert.ok(manifest.icons.some((i) => i.sizes === "192x192" && i.ok), JSON.stringify(manifest));
+  await context.close();
+});
+
+test("a new version waits while a program runs in any tab, and takes over when the landing page loads", async () => {
+  // Two builds of the site: the second differs in one file.
+  const second = fs.mkdtempSync("/tmp/golf-site-");
+  fs.cpSync(site, second, { recursive: true });
+  const sw = fs.readFileSync(path.join(site, "sw.js"), "latin1");
+  fs.writeFileSync(path.join(second, "sw.js"), sw.replace(/const version = "([0-9a-f]+)"/, 'const version = "0000000000000002"'));
+  let dir = site;
+  const { server, base } = await serve(() => dir);
+  const context = await browser.newContext();
+  await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const game = await GamePage.open(context, base, "kavrin");
+  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+    null, { timeout: 20000 });
+  await game.page.goto(`${base}/play.html?program=kavrin`);
+  await game.start();
+  await game.waitForText(" Would You Like Instructions? <Y/N>");
+  const activeVersion = (page) => page.evaluate(async () => {
+    const names = await caches.keys();
+    const registration = await navigator.serviceWorker.getRegistration();
+    return { names, waiting: registration.waiting !== null };
+  });
+
+  dir = second;
+  const landing = await context.newPage();
+  await landing.goto(`${base}/index.html`);
+  await landing.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await landing.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration && registration.waiting !== null;
+  }, null, { timeout: 20000, polling: 200 });
+  // The program runs: the new version waits.
+  await landing.waitForTimeout(1000);
+  let state = await activeVersion(landing);
+  assert.equal(state.waiting, true, JSON.stringify(state));
+  assert.ok(!state.names.includes("kavrin-0000000000000002") || state.names.length === 2, JSON.stringify(state));
+
+  // The program ends; the landing page, loaded again, lets it in.
+  await game.press("Escape");
+  await game.waitForText(" Press y to exit game");
+  await game.press("y");
+  await game.page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
+  await landing.goto(`${base}/index.html`);
+  // It takes over, the old cache goes, and the pages without a running
+  // program load again into it.
+  let taken = null;
+  for (const end = Date.now() + 20000; Date.now() < end && !taken; await landing.waitForTimeout(200)) {
+    state = await activeVersion(landing).catch(() => null);  // (it may be loading again)
+    if (state && state.names.join() === "kavrin-0000000000000002" && !state.waiting) taken = state;
+  }
+  assert.ok(taken, JSON.stringify(state));
+  await context.close();
+  server.close();
+  fs.rmSync(second, { recursive: true });
+});
