@@ -63,15 +63,14 @@ bool Keyboard::keyPending() {
 }
 
 std::string Keyboard::readKey() {
-  bool told = false;
-  std::uint64_t toldAfter = 0;
+  // Said once a wait, and again after a leave question, which said what
+  // it waited for.
+  std::optional<std::uint64_t> toldAfter;
   for (;;) {
     stepBoundary();
     if (!buffer_.empty()) return std::move(takeFront().text);
-    // The leave question said what it waited for: this wait says it again.
-    if (!told || toldAfter != interruptions_) {
+    if (toldAfter != interruptions_) {
       tellWanted(wanted_);
-      told = true;
       toldAfter = interruptions_;
     }
     platform_.waitForKey(std::nullopt);
