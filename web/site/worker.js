@@ -8,6 +8,8 @@
 // (performance.timeOrigin + performance.now()), as the two clocks differ.
 "use strict";
 
+importScripts("files.js");
+
 // How far ahead of the page's clock a sound is put on the audio clock: a
 // worker's timers wake late too, and a late wake-up must neither shorten
 // nor move a note.
@@ -24,126 +26,6 @@ const mappingAgeMs = 400;
 
 const toPage = (ms) => ms + performance.timeOrigin;
 const fromPage = (epochMs) => epochMs - performance.timeOrigin;
-
-// --- Files ----------------------------------------------------------------
-// One record per file in one object store, each written whole in one
-// transaction: two tabs share the files as two programs share a directory,
-// and neither ever reverts the other's file.
-class FileStore {
-  constructor() {
-    this.opened = null;
-    this.served = new Map();
-  }
-
-  database() {
-    if (!this.opened) {
-      this.opened = new Promise((resolve, reject) => {
-        const request = indexedDB.open("kavrin", 1);
-        request.onupgradeneeded = () => {
-          request.result.createObjectStore("files");
-          request.result.createObjectStore("meta");
-        };
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-    }
-    return this.opened;
-  }
-
-  async transact(stores, mode, work) {
-    const db = await this.database();
-    return new Promise((resolve, reject) => {
-      const transaction = db.transaction(stores, mode);
-      let result;
-      transaction.oncomplete = () => resolve(result);
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error || new Error("the write was abandoned"));
-      result = work(transaction);
-    });
-  }
-
-  static get(store, key) {
-    return new Promise((resolve, reject) => {
-      const request = store.get(key);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
-  // The stored file, else the one served with the game, else null.
-  async read(name) {
-    const key = name.toLowerCase();
-    let stored;
-    try {
-      stored = await this.transact(["files"], "readonly",
-        (t) => FileStore.get(t.objectStore("files"), key));
-      stored = await stored;
-    } catch (error) {
-      stored = undefined;
-    }
-    if (typeof stored === "string") return stored;
-    const served = this.served.get(key);
-    return served === undefined ? null : served;
-  }
-
-  // null when written; else why not.
-  async write(name, content) {
-    try {
-      await this.transact(["files"], "readwrite",
-        (t) => t.objectStore("files").put(content, name.toLowerCase()));
-      return null;
-    } catch (error) {
-      const reason = error ? `${error.name}: ${error.message}` : "no reason given";
-      return `the browser's storage refused it (${reason})`;
-    }
-  }
-
-  async loadServed(url, name) {
-    try {
-      const response = await fetch(url);
-      if (!response.ok) return;
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      let text = "";
-      for (let i = 0; i < bytes.length; i += 4096) {
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
-      }
-      this.served.set(name, text);
-    } catch (error) { /* then there is no such file */ }
-  }
-
-  // The files an earlier version kept in the page's localStorage, copied
-  // once: in one transaction with the mark that says it was done, so that
-  // two tabs starting at once copy them once. A file already stored is
-  // never replaced. Answers the names whose copy now reads back the same,
-  // which the page may then forget.
-  async migrate(files) {
-    const names = Object.keys(files);
-    if (names.length === 0) return [];
-    await this.transact(["files", "meta"], "readwrite", (t) => {
-      const meta = t.objectStore("meta");
-      const store = t.objectStore("files");
-      FileStore.get(meta, "migrated").then((done) => {
-        if (done) return;
-        meta.put(true, "migrated");
-        for (const name of names) {
-          FileStore.get(store, name).then((existing) => {
-            if (existing === undefined) store.put(files[name], name);
-          });
-        }
-      });
-    });
-    const verified = [];
-    await this.transact(["files"], "readonly", (t) => {
-      const store = t.objectStore("files");
-      for (const name of names) {
-        FileStore.get(store, name).then((copy) => {
-          if (copy === files[name]) verified.push(name);
-        });
-      }
-    });
-    return verified;
-  }
-}
 
 // --- Sound ----------------------------------------------------------------
 // The notes and samples go to the renderer as frames on the audio clock.
