@@ -16,10 +16,11 @@ class PageQuestion {
 
   get open() { return this.dialog.open; }
 
-  // Resolves true for yes; false for no, Esc, or another question asked
-  // meanwhile. The focus starts on no, and goes back where it was after.
+  // Resolves true for yes; false for no or Esc, and at once while another
+  // question is open. The focus starts on no, and goes back where it was
+  // after.
   ask(question, detail, yesText) {
-    if (this.dialog.open) this.dialog.close("no");
+    if (this.dialog.open) return Promise.resolve(false);
     this.question.textContent = question;
     this.detail.textContent = detail;
     this.yes.textContent = yesText;

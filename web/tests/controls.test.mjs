@@ -122,6 +122,25 @@ for (const [program, content, waitsAt] of [
   });
 }
 
+test("the controls' group, opened, stays beside the screen at 1024x768 and 800x600, each control inside the window", async () => {
+  for (const [width, height] of [[1024, 768], [800, 600]]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const game = await GamePage.open(context, base, "kavrin");
+    await openControls(game);
+    await game.page.waitForFunction(() => document.getElementById("page-files").open);
+    await sleep(100);
+    const boxes = await game.page.evaluate(() => ["screen", "choose-player", "save-records", "load-records"]
+      .map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+    const [screen, ...controls] = boxes;
+    for (const box of controls) {
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height, JSON.stringify(box));
+      assert.ok(box.right <= screen.left || box.left >= screen.right || box.bottom <= screen.top ||
+        box.top >= screen.bottom, `${width}x${height}: ${JSON.stringify({ box, screen })}`);
+    }
+    await context.close();
+  }
+});
+
 test("records: loaded from a file the terminal wrote and saved back byte for byte; the question's no, or Esc, changes nothing and no key of it reaches the game", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
