@@ -50,7 +50,9 @@ cp "$build"/icon-192.png "$build"/icon-512.png "$root/packaging/kavrin.svg" "$si
 mv "$site/kavrin.svg" "$site/icon.svg"
 cp "$root/web/site/manifest.webmanifest" "$site/"
 cp "$root"/assets/samples/*.wav "$site/samples/"
-cp "$root/assets/kavrin.txt" "$site/"
+# The page of the browser version: its keys, controls and storage, not the
+# terminal's shell, options and game directory.
+cp "$root/web/site/kavrin.txt" "$site/"
 # The page decodes every sample once, before the program starts.
 (cd "$site/samples" && ls *.wav | sed 's/\.wav$//' |
   awk 'BEGIN { printf "[" } { printf "%s\"%s\"", (NR > 1 ? "," : ""), $0 } END { print "]" }') \

@@ -19,4 +19,5 @@ else
   node page.test.mjs "$site"
   node site.test.mjs "$site"
   node idle.test.mjs "$site"
+  node controls.test.mjs "$site"
 fi

@@ -100,6 +100,17 @@
   });
 
   let state = "waiting";  // waiting, starting, running, ended
+  // What this browser keeps, the page's own controls for it, and their
+  // question, whose keys are its own while it is open.
+  const question = new PageQuestion(document);
+  new PageFiles({
+    document,
+    files: new FileStore(),
+    question,
+    side,
+    running: () => state === "starting" || state === "running",
+  });
+  document.getElementById("page-files").addEventListener("toggle", fit);
   const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
 
   // The keys of the panel, of a tap on the screen and of the device's own
@@ -176,7 +187,7 @@
   // A context the browser has suspended starts again only from a gesture.
   window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {
-    if (onControl(event)) return;
+    if (question.open || onControl(event)) return;
     if (state === "running") {
       golfPage.keyDown(event);
       return;
