@@ -18,4 +18,5 @@ else
   node phone.test.mjs "$site"
   node page.test.mjs "$site"
   node site.test.mjs "$site"
+  node storage.test.mjs "$site"
 fi

@@ -64,21 +64,29 @@ export function serve(siteDir, { prefix = "", headers = {}, log = null } = {}) {
   });
 }
 
+const launchOptions = {
+  executablePath: process.env.GOLF_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: [
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required",
+    // A name that is not localhost, for the page on an insecure origin.
+    "--host-resolver-rules=MAP golf.test 127.0.0.1",
+  ],
+};
+
+// A browser on a profile of its own (`userDataDir`, whose Preferences a
+// test may write first): one context, as a user's browser is.
+export function launchProfile(userDataDir, options = {}) {
+  return chromium.launchPersistentContext(userDataDir, { ...launchOptions, ...options });
+}
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.GOLF_CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--autoplay-policy=no-user-gesture-required",
-      // A name that is not localhost, for the page on an insecure origin.
-      "--host-resolver-rules=MAP golf.test 127.0.0.1",
-    ],
-  });
+  return chromium.launch(launchOptions);
 }
 
 // The CPU time (ms) each thread of the browser's renderers has used so
