@@ -224,6 +224,17 @@ export class GamePage {
     return handle.jsonValue();
   }
 
+  // Waits for `text` at `row` and `column` (1-based); fails showing the
+  // screen.
+  async expectAt(row, column, text, timeout = 20000) {
+    await this.page.waitForFunction(([r, c, t]) => golfTest.rowText(r).slice(c - 1).startsWith(t),
+      [row, column, text], { timeout, polling: 20 }).catch(async () => {
+      const rows = await this.rows();
+      throw new Error(`row ${row}, column ${column} should show "${text}"; the screen:\n` +
+        rows.map((r) => `|${r.trimEnd()}`).join("\n"));
+    });
+  }
+
   press(key) {
     return this.page.keyboard.press(key);
   }

@@ -64,14 +64,7 @@ const today = (page) => page.evaluate(() => {
   return `${two(now.getMonth() + 1)}-${two(now.getDate())}-${now.getFullYear()}`;
 });
 
-async function rowAt(game, row, column, text, timeout = 15000) {
-  await game.page.waitForFunction(([r, c, t]) => golfTest.rowText(r).slice(c - 1).startsWith(t),
-    [row, column, text], { timeout, polling: 20 }).catch(async () => {
-    const rows = await game.rows();
-    assert.fail(`row ${row}, column ${column} should show "${text}"; the screen:\n` +
-      rows.map((r) => `|${r.trimEnd()}`).join("\n"));
-  });
-}
+const rowAt = (game, row, column, text) => game.expectAt(row, column, text, 15000);
 
 // kavrin's record step after a round of `strokes` on `course`.
 async function roundEnd(context, course, strokes) {
@@ -177,6 +170,7 @@ for (const { name, tabs, file } of together) {
         held();
       }));
     }), lockName);
+    const entered = Date.now();
     await Promise.all(games.map((game) => game.press("Enter")));
     // Both wait for the lock, asking nothing more.
     await holder.waitForFunction(async (lock) => (await navigator.locks.query()).pending
@@ -191,7 +185,7 @@ for (const { name, tabs, file } of together) {
     await holder.evaluate(() => window.release());
     await Promise.all(games.map((game) => rowAt(game, 24, 23, playAgain)));
     const waited = Date.now() - released;
-    console.log(`# ${name}: both records written ${waited} ms after the lock was released`);
+    console.log(`# ${name}: the writes waited ${released - entered} ms for the lock; both done ${waited} ms after its release`);
 
     const after = await today(holder);
     const written = (await stored(holder))["kavrin.sav"];
@@ -285,3 +279,18 @@ for (const c of damaged) {
     await context.close();
   });
 }
+
+test("a backup that holds something the page did not write is left as it is, and the next backup takes the next name", async () => {
+  const context = await browser.newContext();
+  const files = await storePage(context);
+  const short = record(" 70", "Ann", "01-02-2020") + " 68\r\n";
+  await store(files, { "kavrin.cfg": "wplay /q\r\n", "kavrin.sav": short, "kavrin.sav.bak": "Jos€\r\n" });
+  const game = await roundEnd(context, 2, 90);
+  await rowAt(game, 16, 10, " The record for this course was Way over par");
+  const now = await stored(files);
+  assert.equal(now["kavrin.sav.bak"], "Jos€\r\n");
+  assert.equal(now["kavrin.sav.bak.1"], short);
+  assert.equal(now["kavrin.sav"], record(" 70", "Ann", "01-02-2020") + defaults + defaults);
+  assert.equal(await game.page.textContent("#status"), "");
+  await context.close();
+});
