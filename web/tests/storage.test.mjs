@@ -173,8 +173,10 @@ for (const { name, tabs, file } of together) {
     const entered = Date.now();
     await Promise.all(games.map((game) => game.press("Enter")));
     // Both wait for the lock, asking nothing more.
-    await holder.waitForFunction(async (lock) => (await navigator.locks.query()).pending
-      .filter((r) => r.name === lock).length === 2, lockName, { timeout: 5000, polling: 20 });
+    const waiting = () => holder.evaluate(async (lock) => (await navigator.locks.query()).pending
+      .filter((r) => r.name === lock).length, lockName);
+    for (const end = Date.now() + 5000; await waiting() < 2 && Date.now() < end;) await sleep(20);
+    assert.equal(await waiting(), 2);
     await sleep(300);
     for (const game of games) assert.ok(!(await game.row(24)).includes(playAgain.trim()));
     // Another program's record, written under the lock meanwhile.
