@@ -118,7 +118,8 @@ class FileStore {
     }
     if (stored !== undefined && !FileStore.isBytes(stored)) {
       if (FileStore.isBackup(key)) return FileStore.utf8Bytes(FileStore.textOf(stored));
-      if (await this.setAside(key)) return null;
+      // Then the file is missing (or was mended meanwhile): read again.
+      await this.setAside(key);
       return this.read(name);
     }
     if (stored !== undefined) return stored;
@@ -128,7 +129,6 @@ class FileStore {
 
   // Moves a damaged file's value, unchanged, to the first backup name not
   // taken, in one transaction: two tabs reading it at once move it once.
-  // True when moved (false: it was mended meanwhile).
   async setAside(key) {
     let moved = null;
     try {
@@ -148,11 +148,9 @@ class FileStore {
         });
       });
     } catch (error) {
-      const reason = error ? `${error.name}: ${error.message}` : "no reason given";
-      throw new Error(`it holds something this page did not write, and the browser's storage refused to set it aside (${reason})`);
+      throw new Error(`it holds something this page did not write, and it cannot be set aside: ${FileStore.refusal(error)}`);
     }
     if (moved && this.onDamaged) this.onDamaged(key, moved.backup, moved.text);
-    return moved !== null;
   }
 
   // The name of the Web Lock a change of the file `name` is made under,
