@@ -18,5 +18,6 @@ else
   node phone.test.mjs "$site"
   node page.test.mjs "$site"
   node site.test.mjs "$site"
+  node idle.test.mjs "$site"
   node storage.test.mjs "$site"
 fi
