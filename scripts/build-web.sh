@@ -20,7 +20,11 @@ mkdir -p "$site/fonts" "$site/samples"
 cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
   "$root"/web/site/*.css "$site/"
 cp "$build"/golf.js "$build"/golf.wasm "$build"/keypolicy.js "$build"/keypolicy.wasm "$site/"
-if [ -f "$build/bench.js" ]; then cp "$build"/bench.js "$build"/bench.wasm "$site/"; fi
+# The benchmark's module and the record tests' one: neither a player's page
+# loads, nor the offline cache keeps.
+for module in bench records; do
+  if [ -f "$build/$module.js" ]; then cp "$build/$module.js" "$build/$module.wasm" "$site/"; fi
+done
 # The font cut to the PC character set (every glyph the screen can show, a
 # typed name's too), named by its content, its licence beside it.
 python3 - "$root/platform/Cp437.cpp" > "$build/cp437-unicodes.txt" <<'PY'
@@ -59,7 +63,7 @@ cp "$root/web/site/kavrin.txt" "$site/"
   > "$site/samples/index.json"
 # The offline cache: every file a player's page loads, under a version
 # that is the hash of them all.
-offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' \
+offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name 'records*' \
   ! -name notes.mjs | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"

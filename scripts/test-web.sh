@@ -20,4 +20,5 @@ else
   node site.test.mjs "$site"
   node idle.test.mjs "$site"
   node controls.test.mjs "$site"
+  node storage.test.mjs "$site"
 fi
