@@ -15,12 +15,13 @@ const recordsLimit = 64 * 1024;
 const recordLines = 9;
 
 class PageFiles {
-  // `files` a FileStore, `question` a PageQuestion, `side` the SidePanel;
+  // `files` a FileStore, `question` a PageQuestion, `say(text)` puts what
+  // a control did on the status line;
   // `running()` says whether a program runs in this tab.
-  constructor({ document, files, question, side, running }) {
+  constructor({ document, files, question, say, running }) {
     this.files = files;
     this.question = question;
-    this.side = side;
+    this.say = say;
     this.running = running;
     this.picker = document.getElementById("records-file");
     this.busy = false;
@@ -40,9 +41,9 @@ class PageFiles {
     if (this.busy) return;
     this.busy = true;
     try {
-      this.side.status(await work());
+      this.say(await work());
     } catch (error) {
-      this.side.status(`That did not work: ${error.message}`);
+      this.say(`That did not work: ${error.message}`);
     } finally {
       this.busy = false;
     }

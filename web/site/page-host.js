@@ -40,9 +40,10 @@ class GolfPage {
       this.soundStatus(paused ? pausedText : "");
     };
     this.sound.onWoken = (running) => this.woke(running);
-    // The status line: what the sound says, then what the storage said
-    // during this page's runs, each once.
+    // The status line: what the sound says, what the page's controls did,
+    // then what the storage said during this page's runs, each once.
     this.soundText = "";
+    this.controlText = "";
     this.fileNotices = [];
   }
 
@@ -57,9 +58,26 @@ class GolfPage {
     this.showStatus();
   }
 
+  // A file that held what this page did not write, set aside as it was
+  // (by the program's worker or by the page's controls): offered as text,
+  // in UTF-8, to keep.
+  damaged(name, backup, text) {
+    this.fileNotice({
+      text: `${name} held something this page did not write: it was made anew, and what it held is kept as ${backup}.`,
+      offer: { label: `save ${backup} as a file`, fileName: `${backup}.txt`, text },
+    });
+  }
+
+  // What the page's own controls last did.
+  controlStatus(text) {
+    this.controlText = text;
+    this.showStatus();
+  }
+
   showStatus() {
     if (!this.side) return;
-    const text = [this.soundText, ...this.fileNotices.map((n) => n.text)].filter(Boolean).join(" ");
+    const text = [this.soundText, this.controlText, ...this.fileNotices.map((n) => n.text)]
+      .filter(Boolean).join(" ");
     this.side.status(text, this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
   }
 
@@ -188,11 +206,7 @@ class GolfPage {
         this.fileNotice({ text: blockedText });
         break;
       case "damaged":
-        // Set aside as it was; offered as text, in UTF-8, to keep.
-        this.fileNotice({
-          text: `${message.name} held something this page did not write: it was made anew, and what it held is kept as ${message.backup}.`,
-          offer: { label: `save ${message.backup} as a file`, fileName: `${message.backup}.txt`, text: message.text },
-        });
+        this.damaged(message.name, message.backup, message.text);
         break;
       case "sound":
         if (this.soundLog) {

@@ -103,11 +103,13 @@
   // What this browser keeps, the page's own controls for it, and their
   // question, whose keys are its own while it is open.
   const question = new PageQuestion(document);
+  const files = new FileStore();
+  files.onDamaged = (name, backup, text) => golfPage.damaged(name, backup, text);
   new PageFiles({
     document,
-    files: new FileStore(),
+    files,
     question,
-    side,
+    say: (text) => golfPage.controlStatus(text),
     running: () => state === "starting" || state === "running",
   });
   document.getElementById("page-files").addEventListener("toggle", fit);
