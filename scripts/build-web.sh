@@ -61,10 +61,10 @@ cp "$root/assets/kavrin.txt" "$site/"
 kept=$(cd "$site" && ls index.html play.html sw.js manifest.webmanifest bench* notes.mjs tap.js \
   fonts/DejaVu-LICENSE.txt)
 python3 "$root/scripts/web-names.py" "$site" $kept >/dev/null
-# The offline cache: every file a player's page loads, under a version
-# that is the hash of them all.
+# The offline cache: every file a player's page loads (the font's licence
+# is read by people, not pages), under a version that is the hash of them all.
 offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' \
-  ! -name notes.mjs | sed 's|^\./||' | LC_ALL=C sort)
+  ! -name notes.mjs ! -name DejaVu-LICENSE.txt | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"
 echo "$site"

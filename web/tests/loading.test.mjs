@@ -138,13 +138,14 @@ test("every file the pages load but the entry points is named by the hash of its
   const game = await GamePage.open(context, base, "murzel");
   await game.press("Space");
   await game.page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
-  await game.waitForText("Press");
+  await game.waitForText("    Choose Your Club.");
   const asked = [...new Set([...requested, ...answers.map((a) => a.file)])];
   for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
     assert.ok(asked.some((file) => wanted.test(file)), `${wanted} among ${asked.join(" ")}`);
   }
   for (const file of asked) {
-    if (entryPoints.includes(file)) continue;
+    // (tap.js: the tests' recorder, kept offline for them, loaded by name.)
+    if (entryPoints.includes(file) || file === "tap.js") continue;
     const named = /\.([0-9a-f]{12})\.[^./]+$/.exec(file);
     assert.ok(named, `${file} lacks its hash`);
     assert.equal(named[1], hashOf(fs.readFileSync(path.join(site, file))), file);
