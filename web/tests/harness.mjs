@@ -242,3 +242,14 @@ export class GamePage {
     for (const c of text) await this.page.keyboard.press(c === " " ? "Space" : c);
   }
 }
+
+// A file of the built site by the name it has in the source: the build
+// names it by its content ("samples/index.json" is samples/index.<hash>.json).
+export function builtFile(siteDir, name) {
+  const ext = path.extname(name);
+  const stem = path.basename(name, ext).replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  const named = new RegExp(`^${stem}(\\.[0-9a-f]{12})?${ext.replace(".", "\\.")}$`);
+  const found = fs.readdirSync(path.join(siteDir, path.dirname(name))).filter((f) => named.test(f));
+  if (found.length !== 1) throw new Error(`${name}: ${found.length} built files`);
+  return path.posix.join(path.dirname(name), found[0]);
+}

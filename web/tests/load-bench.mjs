@@ -66,7 +66,7 @@ async function open({ serviceWorkers, throttled }) {
 }
 
 // Each run's first screen, timed as it reaches the page's cells.
-async function timeWaits(page) {
+async function timeScreens(page) {
   await page.waitForFunction(() => typeof golfTest === "object", null, { timeout: 120000, polling: 10 });
   await page.evaluate(() => {
     const golfPage = golfTest.page;
@@ -100,7 +100,7 @@ async function firstVisit({ wait, throttled, serviceWorkers = false }) {
   const mark = answered.length;
   const { context, page } = await open({ serviceWorkers, throttled });
   await page.goto(`${base}/play.html?program=${program}`, { waitUntil: "commit" });
-  await timeWaits(page);
+  await timeScreens(page);
   if (wait) await quiet();
   const beforeKey = answered.length;
   await page.keyboard.press("Space");
@@ -180,12 +180,17 @@ try {
     server.close();
     server.closeAllConnections();
     const page = visit.page;
-    await page.goto(`${base}/play.html?program=${program}`);
-    await timeWaits(page);
-    await page.keyboard.press("Space");
-    await firstScreen(page, 0);
-    const again = await restart(page);
-    console.log(`offline after one visit: started, ended and started again (restart: key to the first screen ${ms(again.keyToScreen)})`);
+    try {
+      await page.goto(`${base}/play.html?program=${program}`);
+      await timeScreens(page);
+      await page.keyboard.press("Space");
+      await firstScreen(page, 0);
+      const again = await restart(page);
+      console.log(`offline after one visit: started, ended and started again (restart: key to the first screen ${ms(again.keyToScreen)})`);
+    } catch (error) {
+      const overlay = await page.textContent("#overlay-text").catch(() => "");
+      console.log(`offline after one visit: failed (${overlay || error.message.split("\n")[0]})`);
+    }
     await visit.context.close();
   }
 } finally {

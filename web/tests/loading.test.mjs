@@ -11,7 +11,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, GamePage } from "./harness.mjs";
+import { serve, launch, GamePage, builtFile } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -62,8 +62,7 @@ test("the program and its samples are fetched and compiled while the start scree
   const { server, base, answers } = await served();
   const context = await fresh("block");
   const game = await GamePage.open(context, base, "kavrin");
-  const samples = Object.keys(JSON.parse(fs.readFileSync(
-    path.join(site, "samples", fs.readdirSync(path.join(site, "samples")).find((f) => f.startsWith("index."))))));
+  const samples = Object.keys(JSON.parse(fs.readFileSync(path.join(site, builtFile(site, "samples/index.json")))));
   // Before any key: all of it in, the module compiled once.
   await game.page.evaluate(() => golfTest.page.prepare());
   const before = answers.map((a) => a.file);
