@@ -38,10 +38,13 @@ void showTrialQuestion(ConsoleScreen& screen) {
 }
 
 // A command the interpreter could never be handed with a sample: a
-// damaged file, to be named rather than the interpreter blamed.
-void checkCommandLength(const std::string& command) {
+// damaged file, to be named rather than the interpreter blamed. Where
+// lines have no limit, any command is run as it stands.
+void checkCommandLength(const Platform& platform, const std::string& command) {
+  const std::optional<std::size_t> limit = platform.longestCommand();
+  if (!limit) return;
   const std::size_t longest =
-      longestCommandLine - sampleCommandLine("", longestSampleName).size();
+      *limit - sampleCommandLine("", longestSampleName).size();
   if (command.size() <= longest) return;
   throw FatalError(std::string(configFileName) +
                    ": its sound-player command is " +
@@ -69,7 +72,7 @@ std::optional<std::string> readPlayerCommand(Platform& platform) {
   if (first == std::string_view::npos) return std::string{};
   line.remove_prefix(first);
   std::string command(line.substr(0, line.find(',')));
-  checkCommandLength(command);
+  checkCommandLength(platform, command);
   return command;
 }
 

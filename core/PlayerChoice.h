@@ -29,8 +29,9 @@ inline constexpr std::array<PlayerEntry, 3> playerTable{{
 
 // The first item of the file: leading blanks skipped, up to the first
 // comma or the end of the first line. Nothing when the file cannot be read
-// or is empty. A command too long for any sample's command line stops the
-// program (FatalError naming the file and the length).
+// or is empty. A command too long for any sample's command line (where the
+// platform has a longest one) stops the program (FatalError naming the file
+// and the length).
 std::optional<std::string> readPlayerCommand(Platform& platform);
 // kavrin.cfg as one line: the command and CR LF, written safely.
 void writePlayerCommand(Platform& platform, const std::string& command);

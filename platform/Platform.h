@@ -96,9 +96,9 @@ enum class CommandMode {
   Interactive,
 };
 
-// The longest command line runCommand can run on every backend: Linux
-// hands the line to its interpreter as one argument, of at most 128 KiB
-// with its terminating zero.
+// The longest command line the Linux backend can run: it hands the line to
+// its interpreter as one argument, of at most 128 KiB with its terminating
+// zero.
 inline constexpr std::size_t longestCommandLine = 128 * 1024 - 1;
 
 // A failure the program cannot go on from (an interpreter that cannot be
@@ -184,6 +184,9 @@ class Platform {
   // interpreter's colours. Throws FatalError when the interpreter cannot
   // be started.
   virtual void runCommand(const std::string& line, CommandMode mode) = 0;
+  // The longest line runCommand can be handed; nothing where a line of any
+  // length can be (a backend that hands it to no interpreter).
+  virtual std::optional<std::size_t> longestCommand() const = 0;
   virtual std::string currentDirectory() const = 0;
   // Returns false when the directory cannot be entered.
   virtual bool changeDirectory(const std::string& path) = 0;

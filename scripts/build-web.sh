@@ -49,7 +49,9 @@ cp "$build"/icon-192.png "$build"/icon-512.png "$root/packaging/kavrin.svg" "$si
 mv "$site/kavrin.svg" "$site/icon.svg"
 cp "$root/web/site/manifest.webmanifest" "$site/"
 cp "$root"/assets/samples/*.wav "$site/samples/"
-cp "$root/assets/kavrin.txt" "$site/"
+# The page of the browser version: its keys, controls and storage, not the
+# terminal's shell, options and game directory.
+cp "$root/web/site/kavrin.txt" "$site/"
 # The samples the page fetches before the program starts: each name and
 # its file (beside the index).
 (cd "$site/samples" && LC_ALL=C ls *.wav | sed 's/\.wav$//' |

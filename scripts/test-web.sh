@@ -22,5 +22,7 @@ else
   node phone.test.mjs "$site"
   node page.test.mjs "$site"
   node site.test.mjs "$site"
+  node idle.test.mjs "$site"
+  node controls.test.mjs "$site"
   node loading.test.mjs "$site"
 fi

@@ -143,6 +143,9 @@ class FakePlatform : public Platform {
   std::vector<std::string> fileEvents;
   // Commands whose interpreter cannot be started.
   bool interpreterMissing = false;
+  // The longest command line it runs (longestCommand): the Linux backend's
+  // by default, none for the browser's.
+  std::optional<std::size_t> commandLimit = longestCommandLine;
   // The length of a sample play on the virtual clock.
   double sampleSeconds = 0.0;
   // How late the speaker's sound reaches the listener: a constant, or, when
@@ -180,6 +183,9 @@ class FakePlatform : public Platform {
   double secondsSinceMidnight() const override;
   CalendarDate today() const override { return date; }
   void runCommand(const std::string& line, CommandMode mode) override;
+  std::optional<std::size_t> longestCommand() const override {
+    return commandLimit;
+  }
   std::string currentDirectory() const override { return directory; }
   bool changeDirectory(const std::string& path) override;
   std::optional<std::string> readFile(const std::string& name) override;

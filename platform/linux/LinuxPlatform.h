@@ -67,6 +67,9 @@ class LinuxPlatform : public Platform {
   CalendarDate today() const override;
 
   void runCommand(const std::string& line, CommandMode mode) override;
+  std::optional<std::size_t> longestCommand() const override {
+    return longestCommandLine;
+  }
   std::string currentDirectory() const override;
   bool changeDirectory(const std::string& path) override;
 

@@ -49,6 +49,11 @@ class WebPlatform : public Platform {
   CalendarDate today() const override;
 
   void runCommand(const std::string& line, CommandMode mode) override;
+  // No interpreter is started: a sound player's line is read by the page,
+  // whatever its length.
+  std::optional<std::size_t> longestCommand() const override {
+    return std::nullopt;
+  }
   std::string currentDirectory() const override;
   bool changeDirectory(const std::string& path) override;
 

@@ -107,6 +107,37 @@ TEST(PlayerCommandFile, TheLongestCommandFitsEverySampleLine) {
   EXPECT_EQ(readPlayerCommand(fake), "plany");
 }
 
+// The limit is the platform's: a smaller one is kept to the character,
+// and where there is none (the browser) a command of any length is taken.
+TEST(PlayerCommandFile, TheLimitIsThePlatforms) {
+  constexpr std::size_t megabytes5 = 5 * 1024 * 1024;
+  struct Case {
+    std::optional<std::size_t> limit;
+    std::size_t length;
+    bool taken;
+  };
+  const Case cases[] = {
+      {100, 100 - 19, true},
+      {100, 100 - 18, false},
+      {std::nullopt, longestCommandLine, true},
+      {std::nullopt, megabytes5, true},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.commandLimit = c.limit;
+    fake.files[configFileName] = std::string(c.length, 'x') + "\r\n";
+    const std::string label = std::to_string(c.length) + " characters, limit " +
+                              (c.limit ? std::to_string(*c.limit) : "none");
+    if (c.taken) {
+      const std::optional<std::string> command = readPlayerCommand(fake);
+      ASSERT_TRUE(command.has_value()) << label;
+      EXPECT_EQ(command->size(), c.length) << label;
+    } else {
+      EXPECT_THROW(readPlayerCommand(fake), FatalError) << label;
+    }
+  }
+}
+
 class ChoosePlayer : public CoreTest {
  protected:
   KeyWait wait{core};

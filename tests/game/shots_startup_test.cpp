@@ -70,6 +70,22 @@ TEST_F(StartUp, ConfigStartsStraightAtTheTitleWithItsPlayer) {
   EXPECT_EQ(fake.commands().back().line, "nusound /v:10 splash.wav > nul");
 }
 
+// Where command lines have no limit (the browser) a kavrin.cfg of 5 MB is
+// a command like any other: the title plays its samples through it.
+TEST_F(StartUp, AFiveMegabyteConfigWithoutALimitStartsAtTheTitle) {
+  fake.commandLimit = std::nullopt;
+  const std::string command = "plany " + std::string(5 * 1024 * 1024, 'x');
+  fake.files["kavrin.cfg"] = command + "\r\n";
+  EXPECT_FALSE(run());
+  expectTextAt(10, 22, " Would You Like Instructions? <Y/N>");
+  EXPECT_EQ(game.core.samples.playerCommand, command);
+  EXPECT_EQ(fake.samplesPlayed(),
+            (std::vector<std::string>{"hit", "golf", "splash"}));
+  ASSERT_FALSE(fake.commands().empty());
+  EXPECT_EQ(fake.commands().back().line, command + " splash.wav > nul");
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), command + "\r\n");
+}
+
 TEST_F(StartUp, AFailedWriteOfTheConfigStopsTheProgram) {
   fake.writeFailure = "no space left on device";
   typeKeys({"1", "y"});

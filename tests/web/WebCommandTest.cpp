@@ -67,5 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Empty", "", false, Kind::Unknown, ""}),
     [](const auto& lineCase) { return std::string(lineCase.param.name); });
 
+// The page's lines have no length limit: a player's line of 5 MB plays its
+// sample, and as long a word that is no player is silent.
+TEST(WebCommandLongLine, IsUnderstoodWhateverItsLength) {
+  const std::string filler(5 * 1024 * 1024, 'x');
+  const web_command::Parsed player =
+      web_command::parse("plany " + filler + " golf.wav > nul", false);
+  EXPECT_EQ(player.kind, Kind::PlaySample);
+  EXPECT_EQ(player.text, "golf");
+  const web_command::Parsed unknown =
+      web_command::parse(filler + " golf.wav > nul", false);
+  EXPECT_EQ(unknown.kind, Kind::Unknown);
+}
+
 }  // namespace
 }  // namespace golf

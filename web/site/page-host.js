@@ -36,11 +36,13 @@ class GolfPage {
     this.keys.onButton = () => this.post({ t: "button" });
     this.audible = false;  // the program's sound goes to the renderer
     this.sound.onState = (playing, paused) => {
-      if (!this.audible) return;
+      // The page's own rest pauses nothing the player or the program hears of.
+      if (!this.audible || this.sound.resting) return;
       this.post({ t: "sound-state", playing });
       if (playing) this.postClock();
       if (this.side) this.side.status(paused ? pausedText : "");
     };
+    this.sound.onWoken = (running) => this.woke(running);
   }
 
   post(message, transfer) {
@@ -48,11 +50,25 @@ class GolfPage {
   }
 
   postClock() {
-    if (this.sound.plays()) this.post({ t: "clock", ...this.sound.mapping() });
+    if (this.sound.plays() && !this.sound.resting) this.post({ t: "clock", ...this.sound.mapping() });
   }
 
-  // On a gesture: a context the browser suspended starts again.
+  // On a gesture: a context the browser suspended, or the page in a
+  // silence, starts again.
   gesture() { this.sound.resume(); }
+
+  // The program has waited in silence a while: the output rests. When it
+  // cannot, the worker is told at once that it may go on.
+  rest() {
+    if (!this.sound.rest()) this.woke(this.sound.plays());
+  }
+
+  // The worker holds what it schedules from the rest's start until a
+  // mapping of the running output reaches it.
+  woke(running) {
+    if (running) this.post({ t: "clock", woke: true, ...this.sound.mapping() });
+    else this.post({ t: "sound-state", playing: false });
+  }
 
   keyDown(event) {
     if (!this.running) return;
@@ -205,6 +221,12 @@ class GolfPage {
         break;
       case "clock?":
         this.postClock();
+        break;
+      case "rest":
+        this.rest();
+        break;
+      case "wake":
+        this.sound.resume();
         break;
       case "migrated":
         // Each copy read back the same: the old key can go.

@@ -102,6 +102,17 @@
   });
 
   let state = "waiting";  // waiting, starting, running, ended
+  // What this browser keeps, the page's own controls for it, and their
+  // question, whose keys are its own while it is open.
+  const question = new PageQuestion(document);
+  new PageFiles({
+    document,
+    files: new FileStore(),
+    question,
+    side,
+    running: () => state === "starting" || state === "running",
+  });
+  document.getElementById("page-files").addEventListener("toggle", fit);
   const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
   // The program's files are fetched and compiled while the start screen
   // shows; the offline copy is made once they are in, so that the service
@@ -183,7 +194,7 @@
   // A context the browser has suspended starts again only from a gesture.
   window.addEventListener("pointerdown", () => golfPage.gesture());
   window.addEventListener("keydown", (event) => {
-    if (onControl(event)) return;
+    if (question.open || onControl(event)) return;
     if (state === "running") {
       golfPage.keyDown(event);
       return;

@@ -3,7 +3,9 @@
 // once the browser has suspended it, decodes the samples and hands them to
 // the note renderer (notes-worklet.js) as PCM, gives the program's worker a
 // port to that renderer, and measures which audio frame is heard when (the
-// output timestamp) for the worker.
+// output timestamp) for the worker. In a long silence the page suspends the
+// context itself (a running output costs the renderer a few per cent of a
+// core even in silence) until the next key or tap, or the next sound.
 "use strict";
 
 // The samples' names and files (beside it).
@@ -18,6 +20,15 @@ class PageSound {
     this.samples = null;  // name -> seconds
     this.onState = null;  // (playing, paused)
     this.fetched = null;  // name -> the file's bytes, once in
+    // Suspended by the page in a silence, not by the browser: nothing is
+    // paused for the player, and the worker holds its sounds until it is
+    // woken with a fresh mapping.
+    this.resting = false;
+    this.onWoken = null;  // (running): the rest is over
+    // Frames between the rendering and the output, as last measured: it
+    // stands in while the output has not told its timestamp again (the
+    // first few tens of ms after a resume).
+    this.latencyFrames = 0;
   }
 
   // An AudioWorklet needs a secure origin (HTTPS or localhost).
@@ -96,15 +107,48 @@ class PageSound {
   // suspended it (a hidden tab, a device change): each key and tap asks.
   resume() {
     const ctx = this.ctx;
-    if (!ctx || ctx.state === "running" || ctx.state === "closed") return Promise.resolve();
+    if (!ctx || ctx.state === "closed") return Promise.resolve();
+    if (ctx.state === "running" && !this.resting) return Promise.resolve();
     if (!this.resuming) {
-      this.resuming = ctx.resume().catch(() => {}).finally(() => {
-        this.resuming = null;
-        this.stateChanged();
-      });
+      const rested = this.resting;
+      this.resuming = ctx.resume().catch(() => {}).then(() => (rested ? this.ticking() : false))
+        .then((running) => {
+          this.resuming = null;
+          if (!rested) {
+            this.stateChanged();
+            return;
+          }
+          this.resting = false;
+          if (this.onWoken) this.onWoken(running);
+          // Paused by the browser meanwhile: the player is told.
+          if (!running) this.stateChanged();
+        });
       this.stateChanged();
     }
     return this.resuming;
+  }
+
+  // In a long silence: suspends a running context (false when it is not
+  // running, or already resting).
+  rest() {
+    const ctx = this.ctx;
+    if (!ctx || ctx.state !== "running" || this.resuming || this.resting) return false;
+    this.resting = true;
+    ctx.suspend().catch(() => {});
+    return true;
+  }
+
+  // True once the context runs and its clock has moved on: a mapping taken
+  // then is of the running output, not of the one that stopped.
+  async ticking() {
+    const ctx = this.ctx;
+    const stopped = ctx.currentTime;
+    for (let tries = 0; tries < 200; ++tries) {
+      if (ctx.state !== "running") return false;
+      if (ctx.currentTime > stopped) return true;
+      await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    return false;
   }
 
   // Sound goes on the audio clock while the context runs or is being
@@ -138,9 +182,15 @@ class PageSound {
     const rate = ctx.sampleRate;
     const renderFrame = ctx.currentTime * rate;
     const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
-    let outputFrame = renderFrame;
+    let outputFrame = renderFrame - this.latencyFrames;
+    // A stamp from before a suspension would put the output ahead of the
+    // rendering.
     if (stamp && stamp.performanceTime > 0 && stamp.contextTime > 0) {
-      outputFrame = (stamp.contextTime + (now - stamp.performanceTime) / 1000) * rate;
+      const stamped = (stamp.contextTime + (now - stamp.performanceTime) / 1000) * rate;
+      if (stamped <= renderFrame) {
+        outputFrame = stamped;
+        this.latencyFrames = renderFrame - stamped;
+      }
     }
     return { pageMs: performance.timeOrigin + now, outputFrame, renderFrame };
   }

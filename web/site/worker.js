@@ -28,6 +28,12 @@ const runGapSeconds = 0.25;
 const countMs = (2048 * 1000) / 1193182;
 // While sounds are scheduled the page is asked for a new mapping this often.
 const mappingAgeMs = 400;
+// A key wait this long after the last sound has ended lets the page suspend
+// its audio output: a running output costs a few per cent of a core even in
+// silence. Answers given at the pace of play come sooner and never wait for
+// an output to start again; a player reading or thinking saves. The meters,
+// the samples and the program's own pauses are timed waits, never rests.
+const restAfterMs = 5000;
 
 const toPage = (ms) => ms + performance.timeOrigin;
 const fromPage = (epochMs) => epochMs - performance.timeOrigin;
@@ -49,6 +55,15 @@ class SoundSchedule {
     this.run = null;
     this.samples = new Map();  // name -> seconds
     this.log = false;
+    this.quietFromMs = 0;  // when the last sound scheduled has ended
+    // While the page's output rests, sounds wait for a mapping of the
+    // running output (a few ms after the page is asked to wake), so that
+    // the first is put where it would have been put on a running one.
+    this.resting = false;
+    this.held = [];
+    this.waking = false;
+    this.leadMs = 0;    // toneLeadMs() as last known, and
+    this.aheadMs = 0;   // audibleTime(t) - t, while resting
   }
 
   attach(port, rate, samples) {
@@ -64,15 +79,48 @@ class SoundSchedule {
 
   // {pageMs (epoch), outputFrame: heard then, renderFrame: being rendered then}
   mapped(mapping) {
+    // One taken before the rest began is of an output that stops.
+    if (this.resting && !mapping.woke) return;
     const ms = fromPage(mapping.pageMs);
     this.mapping = { ms, outputFrame: mapping.outputFrame, renderFrame: mapping.renderFrame };
     const run = this.run;
     if (run && this.freshOffset() < run.offset - headroomSeconds * this.rate) this.run = null;
+    if (this.resting) this.woken();
+    this.leadMs = this.toneLeadMs();
+    this.aheadMs = this.audibleTime(ms) - ms;
   }
 
   soundState(playing) {
+    // Told again that it plays (the output's state and a resume's end
+    // both tell), a run keeps its offset.
+    if (playing !== this.playing) this.run = null;
     this.playing = playing;
+    if (this.resting) this.woken();
+  }
+
+  // The program waits for a key and has been silent a while.
+  rest() {
+    if (!this.plays() || this.resting) return;
+    this.resting = true;
     this.run = null;
+    this.post({ t: "rest" });
+  }
+
+  quietForMs() { return Math.max(0, this.quietFromMs - performance.now()); }
+
+  // A sound while resting: held, and the page asked to wake the output.
+  hold(play) {
+    this.held.push(play);
+    if (!this.waking) this.post({ t: "wake" });
+    this.waking = true;
+  }
+
+  woken() {
+    this.resting = false;
+    this.waking = false;
+    const held = this.held;
+    this.held = [];
+    for (const play of held) play();
   }
 
   plays() { return Boolean(this.port) && this.playing && Boolean(this.mapping); }
@@ -124,6 +172,11 @@ class SoundSchedule {
 
   tone(frequency, endsAtMs, counts) {
     if (!this.plays()) return;
+    this.quietFromMs = Math.max(this.quietFromMs, endsAtMs + schedulingLeadSeconds * 1000);
+    if (this.resting) {
+      this.hold(() => this.tone(frequency, endsAtMs, counts));
+      return;
+    }
     const run = this.liveRun();
     const startMs = endsAtMs - counts * countMs;
     let start = this.toFrame(startMs, run.offset);
@@ -141,12 +194,14 @@ class SoundSchedule {
 
   toneLeadMs() {
     if (!this.plays()) return 0;
+    if (this.resting) return this.leadMs;
     const ahead = this.toFrame(performance.now(), this.runOffset()) - this.renderFrameNow();
     return Math.max(0, (ahead / this.rate - 0.004) * 1000);
   }
 
   audibleTime(playedMs) {
     if (!this.plays()) return playedMs;
+    if (this.resting) return playedMs + this.aheadMs;
     const frame = this.toFrame(playedMs, this.runOffset());
     return this.mapping.ms + ((frame - this.mapping.outputFrame) / this.rate) * 1000;
   }
@@ -159,6 +214,8 @@ class SoundSchedule {
     if (!this.plays()) {
       return new Promise((resolve) => setTimeout(() => resolve(true), seconds * 1000));
     }
+    this.quietFromMs = Math.max(this.quietFromMs, performance.now() + seconds * 1000);
+    if (this.resting) return new Promise((resolve) => this.hold(() => resolve(this.playSample(name))));
     const run = this.liveRun();
     const now = performance.now();
     const start = Math.round(Math.min(Math.max(this.toFrame(now, run.offset), run.end,
@@ -241,9 +298,14 @@ class WorkerHost {
   waitForKey(deadlineMs) {
     this.sendScreen();
     return new Promise((resolve) => {
-      const waiter = { resolve, timer: 0 };
+      const waiter = { resolve, timer: 0, rest: 0 };
       this.waiter = waiter;
-      if (deadlineMs < 0) return;
+      if (deadlineMs < 0) {
+        waiter.rest = setTimeout(() => {
+          if (this.waiter === waiter) this.sound.rest();
+        }, this.sound.quietForMs() + restAfterMs);
+        return;
+      }
       const arm = () => {
         if (this.waiter !== waiter) return;
         const delay = Math.max(0, Math.ceil(deadlineMs - performance.now()));
@@ -268,6 +330,7 @@ class WorkerHost {
     if (!waiter) return;
     this.waiter = null;
     clearTimeout(waiter.timer);
+    clearTimeout(waiter.rest);
     waiter.resolve();
   }
 

@@ -236,7 +236,8 @@ test("idle: a program waiting for a key keeps the main thread under 0.5 % busy a
   const game = await GamePage.open(context, base, "murzel");
   await game.start();
   await game.waitForText(" Choose Your Club.");
-  await sleep(1000);
+  const waitingSince = Date.now();
+  await sleep(500);
   const cdp = await context.newCDPSession(game.page);
   await cdp.send("Performance.enable");
   const taskSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
@@ -257,17 +258,22 @@ test("idle: a program waiting for a key keeps the main thread under 0.5 % busy a
     };
   };
   const percent = (v) => `${(v * 100).toFixed(2)} %`;
-  const running = await measure(10);
-  console.log(`idle over ${running.elapsed.toFixed(1)} s: main thread busy ${percent(running.busy)}, ` +
+  const state = () => game.page.evaluate(() => golfTest.audio.state);
+  // The first seconds of the wait, the output still running in silence
+  // (shown, not asserted: the page lets it run a while).
+  const running = await measure(3);
+  assert.equal(await state(), "running");
+  console.log(`idle, the audio output running: main thread busy ${percent(running.busy)}, ` +
     `renderer processes (${pids.length}) ${percent(running.renderer)} of a core`);
-  assert.ok(running.busy < 0.005, `main thread busy ${percent(running.busy)}`);
-  // The audio output running in silence costs the renderer a few per cent
-  // of its own in headless Chromium; without it, what the page and its
-  // program cost at a key wait.
-  await game.page.evaluate(() => golfTest.audio.suspend());
+  // After a long silence the page suspends its output itself, and says
+  // nothing of a pause.
+  await game.page.waitForFunction(() => golfTest.audio.state === "suspended", null, { timeout: 15000 });
+  console.log(`the audio output suspended by the page ${((Date.now() - waitingSince) / 1000).toFixed(1)} s into the wait`);
+  assert.equal(await game.page.textContent("#status"), "");
   const quiet = await measure(10);
-  console.log(`idle with the audio output suspended: main thread busy ${percent(quiet.busy)}, ` +
+  console.log(`idle over ${quiet.elapsed.toFixed(1)} s, the output at rest: main thread busy ${percent(quiet.busy)}, ` +
     `renderer processes ${percent(quiet.renderer)} of a core`);
+  assert.equal(await state(), "suspended");
   assert.ok(quiet.busy < 0.005, `main thread busy ${percent(quiet.busy)}`);
   assert.ok(quiet.renderer < 0.03, `renderer processes ${percent(quiet.renderer)} of a core`);
   // A blinking cell on the screen as well as the cursor.
