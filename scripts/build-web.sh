@@ -20,7 +20,11 @@ mkdir -p "$site/fonts" "$site/samples"
 cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
   "$root"/web/site/*.css "$site/"
 cp "$build"/golf.js "$build"/golf.wasm "$build"/keypolicy.js "$build"/keypolicy.wasm "$site/"
-if [ -f "$build/bench.js" ]; then cp "$build"/bench.js "$build"/bench.wasm "$site/"; fi
+# The benchmark's module and the record tests' one: neither a player's page
+# loads, nor the offline cache keeps.
+for module in bench records; do
+  if [ -f "$build/$module.js" ]; then cp "$build/$module.js" "$build/$module.wasm" "$site/"; fi
+done
 # The font cut to the PC character set (every glyph the screen can show, a
 # typed name's too), named by its content, its licence beside it.
 python3 - "$root/platform/Cp437.cpp" > "$build/cp437-unicodes.txt" <<'PY'
@@ -58,14 +62,15 @@ cp "$root/web/site/kavrin.txt" "$site/"
   awk 'BEGIN { printf "{" } { printf "%s\"%s\": \"%s.wav\"", (NR > 1 ? ", " : ""), $0, $0 } END { print "}" }') \
   > "$site/samples/index.json"
 # Every file named by its content, so that a page never mixes two builds,
-# but the entry points, the benchmark's page (bench*, notes.mjs), the tests'
-# recorder (tap.js) and the font's licence.
-kept=$(cd "$site" && ls index.html play.html sw.js manifest.webmanifest bench* notes.mjs tap.js \
-  fonts/DejaVu-LICENSE.txt)
+# but the entry points, the pages of the benchmark (bench*, notes.mjs) and
+# of the record tests (records*), the tests' recorder (tap.js) and the
+# font's licence.
+kept=$(cd "$site" && ls index.html play.html sw.js manifest.webmanifest bench* records* notes.mjs \
+  tap.js fonts/DejaVu-LICENSE.txt)
 python3 "$root/scripts/web-names.py" "$site" $kept >/dev/null
 # The offline cache: every file a player's page loads (the font's licence
 # is read by people, not pages), under a version that is the hash of them all.
-offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' \
+offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name 'records*' \
   ! -name notes.mjs ! -name DejaVu-LICENSE.txt | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"

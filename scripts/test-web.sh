@@ -24,5 +24,6 @@ else
   node site.test.mjs "$site"
   node idle.test.mjs "$site"
   node controls.test.mjs "$site"
+  node storage.test.mjs "$site"
   node loading.test.mjs "$site"
 fi

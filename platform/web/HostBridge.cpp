@@ -70,8 +70,13 @@ EM_ASYNC_JS(int, golf_host_play_sample_async, (const char* name), {
 // the program waits (Asyncify) while the storage answers.
 EM_ASYNC_JS(int, golf_host_file_size_async, (const char* name), {
   const content = await golfHost.readFile(UTF8ToString(name));
+  if (content === undefined) return -2;
   golfHost.fileRead = content;
   return content === null ? -1 : content.length;
+});
+
+EM_JS(void, golf_host_file_error, (char* out, int size), {
+  stringToUTF8(golfHost.fileError, out, size);
 });
 
 EM_JS(void, golf_host_file_read, (const char* name, char* out), {
@@ -89,6 +94,17 @@ EM_ASYNC_JS(int, golf_host_file_write_async, (const char* name, const char* data
   if (failure === null) return 1;
   stringToUTF8(failure, error, errorSize);
   return 0;
+});
+
+EM_ASYNC_JS(int, golf_host_file_lock_async, (const char* name, char* error, int errorSize), {
+  const failure = await golfHost.lockFile(UTF8ToString(name));
+  if (failure === null) return 1;
+  stringToUTF8(failure, error, errorSize);
+  return 0;
+});
+
+EM_JS(void, golf_host_file_unlock, (const char* name), {
+  golfHost.unlockFile(UTF8ToString(name));
 });
 
 EM_JS(void, golf_host_program_ended, (int failed, const char* message), {
@@ -111,4 +127,8 @@ int golf_host_file_size(const char* name) {
 int golf_host_file_write(const char* name, const char* data, int length,
                          char* error, int errorSize) {
   return golf_host_file_write_async(name, data, length, error, errorSize);
+}
+
+int golf_host_file_lock(const char* name, char* error, int errorSize) {
+  return golf_host_file_lock_async(name, error, errorSize);
 }

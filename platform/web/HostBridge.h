@@ -39,13 +39,20 @@ void golf_host_sample_playing(const char* name);
 // sample.
 int golf_host_play_sample(const char* name);
 
-// -1 when there is no such file. The content is then copied out by
+// -1 when there is no such file, -2 when it is there but cannot be read
+// (golf_host_file_error then says why). The content is then copied out by
 // golf_host_file_read, which must follow at once.
 int golf_host_file_size(const char* name);
 void golf_host_file_read(const char* name, char* out);
+void golf_host_file_error(char* out, int size);
 // 1 when written; else `error` (`errorSize` bytes) says why.
 int golf_host_file_write(const char* name, const char* data, int length,
                          char* error, int errorSize);
+// 1 when the file's lock (a Web Lock shared by every tab of the site) is
+// held, after waiting for it as long as another holds it; else `error`
+// says why it cannot be had. golf_host_file_unlock releases it.
+int golf_host_file_lock(const char* name, char* error, int errorSize);
+void golf_host_file_unlock(const char* name);
 
 void golf_host_program_ended(int failed, const char* message);
 }

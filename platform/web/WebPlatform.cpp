@@ -218,6 +218,11 @@ bool WebPlatform::changeDirectory(const std::string& path) {
 
 std::optional<std::string> WebPlatform::readFile(const std::string& name) {
   const int size = golf_host_file_size(name.c_str());
+  if (size == -2) {
+    std::vector<char> error(256, '\0');
+    golf_host_file_error(error.data(), static_cast<int>(error.size()));
+    throw FatalError("cannot read " + name + ": " + error.data());
+  }
   if (size < 0) return std::nullopt;
   std::string content(static_cast<std::size_t>(size), '\0');
   if (size > 0) golf_host_file_read(name.c_str(), content.data());
@@ -232,6 +237,22 @@ void WebPlatform::writeFile(const std::string& name,
                            static_cast<int>(error.size())) != 1) {
     throw FatalError("cannot write " + name + ": " + error.data());
   }
+}
+
+void WebPlatform::withFileLocked(const std::string& name,
+                                 const std::function<void()>& change) {
+  std::vector<char> error(256, '\0');
+  if (golf_host_file_lock(name.c_str(), error.data(),
+                          static_cast<int>(error.size())) != 1) {
+    throw FatalError("cannot change " + name + ": " + error.data());
+  }
+  // Released however the change ends: a failed write stops the program,
+  // and another tab must not wait for a lock nobody holds.
+  struct Release {
+    const std::string& name;
+    ~Release() { golf_host_file_unlock(name.c_str()); }
+  } release{name};
+  change();
 }
 
 }  // namespace golf

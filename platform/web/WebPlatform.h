@@ -59,6 +59,10 @@ class WebPlatform : public Platform {
 
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
+  // Under the file's Web Lock, which every tab and worker of the site
+  // takes for its changes: the program waits while another holds it.
+  void withFileLocked(const std::string& name,
+                      const std::function<void()>& change) override;
 
  private:
   void fill(std::uint8_t attribute);

@@ -4,12 +4,24 @@
 // reverts the other's file. A file's content is a string of byte values
 // (0-255), as the programs read and write them. Used by the program's
 // worker (worker.js) and by the page's own controls.
+//
+// A stored value that is not such a string was not written by the page (an
+// extension, another program of the site, a hand in the developer tools):
+// the file is damaged. Its value is moved, as it is, to the file's next
+// backup (name.bak, name.bak.1, ... as the programs name theirs) and the
+// file reads as missing, so that the program makes it anew; `onDamaged`
+// (name, backup, text) is told. A backup's own value is read as the bytes
+// of its text in UTF-8, so that nothing of it is cut.
 "use strict";
 
 class FileStore {
   constructor() {
     this.opened = null;
     this.served = new Map();
+    // Set once the browser has refused the storage itself (site data
+    // blocked, a private mode without it): nothing can be kept.
+    this.blocked = false;
+    this.onDamaged = null;
   }
 
   database() {
@@ -22,9 +34,53 @@ class FileStore {
         };
         request.onsuccess = () => resolve(request.result);
         request.onerror = () => reject(request.error);
+      }).catch((error) => {
+        // Not opened for want of room is a full disk, told as such at the
+        // write; any other refusal to open is the storage being withheld.
+        if (!error || error.name !== "QuotaExceededError") this.blocked = true;
+        throw error;
       });
     }
     return this.opened;
+  }
+
+  // Whether a write's failure is the storage being withheld rather than
+  // full or broken.
+  static refusesAll(error) {
+    return Boolean(error) && (error.name === "SecurityError" || error.name === "InvalidStateError");
+  }
+
+  // Why a change was not made, in the page's words.
+  static refusal(error) {
+    if (!error) return "the browser's storage refused it (no reason given)";
+    const reason = error.message ? `${error.name}: ${error.message}` : error.name;
+    if (error.name === "QuotaExceededError") return `the browser's storage for this page is full (${reason})`;
+    return `the browser's storage refused it (${reason})`;
+  }
+
+  static isBytes(value) {
+    return typeof value === "string" && /^[\x00-\xff]*$/.test(value);
+  }
+
+  static isBackup(name) { return /\.bak(\.[0-9]+)?$/.test(name); }
+
+  // A stored value as text: a string as it is, anything else as JSON.
+  static textOf(value) {
+    if (typeof value === "string") return value;
+    try {
+      const json = JSON.stringify(value);
+      if (json !== undefined) return json;
+    } catch (error) { /* then as the value names itself */ }
+    return String(value);
+  }
+
+  static utf8Bytes(text) {
+    const bytes = new TextEncoder().encode(text);
+    let out = "";
+    for (let i = 0; i < bytes.length; i += 4096) {
+      out += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+    }
+    return out;
   }
 
   async transact(stores, mode, work) {
@@ -47,7 +103,9 @@ class FileStore {
     });
   }
 
-  // The stored file, else the one served with the game, else null.
+  // The stored file, else the one served with the game, else null. A
+  // damaged file is moved to its backup and reads as missing; rejects
+  // when that move cannot be made (the file then stays as it is).
   async read(name) {
     const key = name.toLowerCase();
     let stored;
@@ -58,24 +116,57 @@ class FileStore {
     } catch (error) {
       stored = undefined;
     }
-    if (typeof stored === "string") return stored;
+    if (stored !== undefined && !FileStore.isBytes(stored)) {
+      if (FileStore.isBackup(key)) return FileStore.utf8Bytes(FileStore.textOf(stored));
+      // Then the file is missing (or was mended meanwhile): read again.
+      await this.setAside(key);
+      return this.read(name);
+    }
+    if (stored !== undefined) return stored;
     const served = this.served.get(key);
     return served === undefined ? null : served;
+  }
+
+  // Moves a damaged file's value, unchanged, to the first backup name not
+  // taken, in one transaction: two tabs reading it at once move it once.
+  async setAside(key) {
+    let moved = null;
+    try {
+      await this.transact(["files"], "readwrite", (t) => {
+        const store = t.objectStore("files");
+        FileStore.get(store, key).then((value) => {
+          if (value === undefined || FileStore.isBytes(value)) return;
+          const request = store.getAllKeys();
+          request.onsuccess = () => {
+            const taken = new Set(request.result);
+            let backup = `${key}.bak`;
+            for (let n = 1; taken.has(backup); ++n) backup = `${key}.bak.${n}`;
+            store.put(value, backup);
+            store.delete(key);
+            moved = { backup, text: FileStore.textOf(value) };
+          };
+        });
+      });
+    } catch (error) {
+      throw new Error(`it holds something this page did not write, and it cannot be set aside: ${FileStore.refusal(error)}`);
+    }
+    if (moved && this.onDamaged) this.onDamaged(key, moved.backup, moved.text);
   }
 
   // The name of the Web Lock a change of the file `name` is made under,
   // in every tab and worker of the site.
   static lockName(name) { return `kavrin-file:${name.toLowerCase()}`; }
 
-  // null when written; else why not.
+  // null when written; else why not (and `blocked` set when the storage
+  // itself is withheld).
   async write(name, content) {
     try {
       await this.transact(["files"], "readwrite",
         (t) => t.objectStore("files").put(content, name.toLowerCase()));
       return null;
     } catch (error) {
-      const reason = error ? `${error.name}: ${error.message}` : "no reason given";
-      return `the browser's storage refused it (${reason})`;
+      if (FileStore.refusesAll(error)) this.blocked = true;
+      return FileStore.refusal(error);
     }
   }
 
@@ -86,8 +177,8 @@ class FileStore {
         (t) => t.objectStore("files").delete(name.toLowerCase()));
       return null;
     } catch (error) {
-      const reason = error ? `${error.name}: ${error.message}` : "no reason given";
-      return `the browser's storage refused it (${reason})`;
+      if (FileStore.refusesAll(error)) this.blocked = true;
+      return FileStore.refusal(error);
     }
   }
 

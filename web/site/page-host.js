@@ -7,6 +7,7 @@
 const storagePrefix = "kavrin:";
 const pausedText = "Sound paused by the browser: the next key or tap brings it back.";
 const insecureText = "Silent: sound needs HTTPS (or localhost).";
+const blockedText = "This browser keeps nothing for this page: you can play, but no record or sound choice is kept.";
 
 class GolfPage {
   // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark);
@@ -40,9 +41,30 @@ class GolfPage {
       if (!this.audible || this.sound.resting) return;
       this.post({ t: "sound-state", playing });
       if (playing) this.postClock();
-      if (this.side) this.side.status(paused ? pausedText : "");
+      this.soundStatus(paused ? pausedText : "");
     };
     this.sound.onWoken = (running) => this.woke(running);
+    // The status line: what the sound says, then what the storage said
+    // during this page's runs, each once.
+    this.soundText = "";
+    this.fileNotices = [];
+  }
+
+  soundStatus(text) {
+    this.soundText = text;
+    this.showStatus();
+  }
+
+  fileNotice(notice) {
+    if (this.fileNotices.some((n) => n.text === notice.text)) return;
+    this.fileNotices.push(notice);
+    this.showStatus();
+  }
+
+  showStatus() {
+    if (!this.side) return;
+    const text = [this.soundText, ...this.fileNotices.map((n) => n.text)].filter(Boolean).join(" ");
+    this.side.status(text, this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
   }
 
   post(message, transfer) {
@@ -155,8 +177,9 @@ class GolfPage {
     return signal;
   }
 
-  // Starts `program` in a worker of its own; resolves once it runs.
-  async run(program) {
+  // Starts `program` (with `args` after its name) in a worker of its own;
+  // resolves once it runs.
+  async run(program, args = []) {
     await this.keys.load();
     const next = this.spare || this.spawn();
     this.spare = null;
@@ -167,17 +190,17 @@ class GolfPage {
       } catch (error) {
         // The program still runs, in silence, and says why beside it.
         audible = false;
-        if (this.side) this.side.status(`No sound: ${error.message}`);
+        this.soundStatus(`No sound: ${error.message}`);
       }
-    } else if (this.side) {
-      this.side.status(insecureText);
+    } else {
+      this.soundStatus(insecureText);
     }
     this.worker = next.worker;
     this.audible = audible;
     const audio = audible
       ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
       : null;
-    this.post({ t: "start", program, script: this.script, audio, migrate: GolfPage.storedFiles() },
+    this.post({ t: "start", program, args, script: this.script, audio, migrate: GolfPage.storedFiles() },
       audio ? [audio.port] : []);
     if (audible) this.sound.stateChanged();
     try {
@@ -233,6 +256,16 @@ class GolfPage {
         for (const name of message.verified) {
           try { localStorage.removeItem(storagePrefix + name); } catch (error) { /* kept */ }
         }
+        break;
+      case "storage-blocked":
+        this.fileNotice({ text: blockedText });
+        break;
+      case "damaged":
+        // Set aside as it was; offered as text, in UTF-8, to keep.
+        this.fileNotice({
+          text: `${message.name} held something this page did not write: it was made anew, and what it held is kept as ${message.backup}.`,
+          offer: { label: `save ${message.backup} as a file`, fileName: `${message.backup}.txt`, text: message.text },
+        });
         break;
       case "sound":
         if (this.soundLog) {

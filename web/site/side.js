@@ -47,9 +47,23 @@ class SidePanel {
     this.sampleElement.textContent = name ? `\u266a ${name}` : "";
   }
 
-  status(text) {
-    if (this.statusElement && this.statusElement.textContent !== text) {
-      this.statusElement.textContent = text;
+  // `offers`: [{label, fileName, text}], each a link after the text that
+  // saves `text` as the file `fileName`, in UTF-8.
+  status(text, offers = []) {
+    const element = this.statusElement;
+    if (!element) return;
+    if (offers.length === 0 && element.children.length === 0) {
+      if (element.textContent !== text) element.textContent = text;
+      return;
+    }
+    for (const link of element.querySelectorAll("a[href^='blob:']")) URL.revokeObjectURL(link.href);
+    element.textContent = text;
+    for (const { label, fileName, text: content } of offers) {
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([content], { type: "text/plain;charset=utf-8" }));
+      link.download = fileName;
+      link.textContent = label;
+      element.append(" ", link);
     }
   }
 }

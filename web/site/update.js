@@ -26,8 +26,10 @@ const GolfUpdate = (() => {
   function programStarted() {
     programRunning = true;
     if (!navigator.locks) return;
+    // A browser that keeps nothing for the site refuses its locks too;
+    // it keeps no service worker either, so there is nothing to hold off.
     navigator.locks.request(lockName, { mode: "shared" },
-      () => new Promise((resolve) => { release = resolve; }));
+      () => new Promise((resolve) => { release = resolve; })).catch(() => {});
   }
 
   function programEnded() {

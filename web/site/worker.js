@@ -248,6 +248,12 @@ class WorkerHost {
     };
     this.fileRead = null;
     this.preparing = null;
+    this.fileError = "";
+    this.files.onDamaged = (name, backup, text) => postMessage({ t: "damaged", name, backup, text });
+    // The files of this run alone, once the browser keeps none.
+    this.memory = null;
+    // The release of each file lock held, by file name.
+    this.locks = new Map();
   }
 
   // --- Screen: the rows a flush changed go to the page in one message.
@@ -352,8 +358,62 @@ class WorkerHost {
   samplePlaying(name) { postMessage({ t: "sample-playing", name }); }
 
   // --- Files.
-  readFile(name) { return this.files.read(name); }
-  writeFile(name, content) { return this.files.write(name, content); }
+  // Once the browser refuses its storage the program goes on with its
+  // files kept here, for this run; the page says once that nothing is kept.
+  keepInMemory() {
+    if (this.memory) return;
+    this.memory = new Map();
+    postMessage({ t: "storage-blocked" });
+  }
+
+  // The content; null when there is no such file; undefined when it is
+  // there but cannot be read (`fileError` says why).
+  async readFile(name) {
+    const kept = this.memory && this.memory.get(name.toLowerCase());
+    if (kept !== undefined && kept !== null) return kept;
+    try {
+      const content = await this.files.read(name);
+      if (this.files.blocked) this.keepInMemory();
+      return content;
+    } catch (error) {
+      this.fileError = error.message;
+      return undefined;
+    }
+  }
+
+  async writeFile(name, content) {
+    if (!this.memory) {
+      const failure = await this.files.write(name, content);
+      if (failure === null || !this.files.blocked) return failure;
+      this.keepInMemory();
+    }
+    this.memory.set(name.toLowerCase(), content);
+    return null;
+  }
+
+  // Resolves, holding the file's Web Lock, with null; or with why it
+  // cannot be had. Files kept in memory are this run's alone, and a page
+  // on an insecure origin has no Web Locks: there the change simply runs.
+  lockFile(name) {
+    if (this.memory || !navigator.locks) return Promise.resolve(null);
+    const key = name.toLowerCase();
+    return new Promise((resolve) => {
+      navigator.locks.request(FileStore.lockName(key), () => new Promise((release) => {
+        this.locks.set(key, release);
+        resolve(null);
+      })).catch((error) => {
+        const reason = error ? `${error.name}: ${error.message}` : "no reason given";
+        resolve(`the browser would not let this page wait its turn to change it (${reason})`);
+      });
+    });
+  }
+
+  unlockFile(name) {
+    const key = name.toLowerCase();
+    const release = this.locks.get(key);
+    this.locks.delete(key);
+    if (release) release();
+  }
 
   // --- A program's run.
   // Before the start key: the module's script, the module instantiated
@@ -383,13 +443,13 @@ class WorkerHost {
     return this.preparing;
   }
 
-  async start({ program, script, audio, migrate }) {
+  async start({ program, args, script, audio, migrate }) {
     const verified = await this.files.migrate(migrate || {}).catch(() => []);
     postMessage({ t: "migrated", verified });
     await this.prepare(script, null);
     if (audio) this.sound.attach(audio.port, audio.rate, audio.samples);
     postMessage({ t: "running" });
-    this.module.callMain([program]);
+    this.module.callMain([program, ...(args || [])]);
   }
 
   programEnded(failed, message) {
@@ -400,7 +460,10 @@ class WorkerHost {
   // What the page's test interface asks for.
   async answer(what, args) {
     switch (what) {
-      case "read-file": return this.files.read(args.name);
+      case "read-file": {
+        const content = await this.readFile(args.name);
+        return content === undefined ? { unreadable: this.fileError } : content;
+      }
       case "log-sounds": this.sound.log = args.on; return true;
       default: return null;
     }

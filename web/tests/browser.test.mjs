@@ -19,15 +19,7 @@ let browser;
 test.before(async () => ({ server, base, browser } = await startSite(site)));
 test.after(() => stopSite({ server, browser }));
 
-// Waits for `text` at `row` and `column` (1-based).
-async function expectAt(game, row, column, text, timeout = 20000) {
-  await game.page.waitForFunction(([r, c, t]) => golfTest.rowText(r).slice(c - 1).startsWith(t),
-    [row, column, text], { timeout, polling: 20 }).catch(async () => {
-    const rows = await game.rows();
-    assert.fail(`row ${row}, column ${column} should show "${text}"; the screen:\n` +
-      rows.map((r) => `|${r.trimEnd()}`).join("\n"));
-  });
-}
+const expectAt = (game, row, column, text, timeout) => game.expectAt(row, column, text, timeout);
 
 const expectRow = (game, row, text, timeout) => expectAt(game, row, 1, text, timeout);
 

@@ -82,21 +82,29 @@ export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = n
   });
 }
 
+const launchOptions = {
+  executablePath: process.env.GOLF_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: [
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required",
+    // A name that is not localhost, for the page on an insecure origin.
+    "--host-resolver-rules=MAP golf.test 127.0.0.1",
+  ],
+};
+
+// A browser on a profile of its own (`userDataDir`, whose Preferences a
+// test may write first): one context, as a user's browser is.
+export function launchProfile(userDataDir, options = {}) {
+  return chromium.launchPersistentContext(userDataDir, { ...launchOptions, ...options });
+}
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.GOLF_CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--autoplay-policy=no-user-gesture-required",
-      // A name that is not localhost, for the page on an insecure origin.
-      "--host-resolver-rules=MAP golf.test 127.0.0.1",
-    ],
-  });
+  return chromium.launch(launchOptions);
 }
 
 // The CPU time (ms) each thread of the browser's renderers has used so
@@ -232,6 +240,17 @@ export class GamePage {
       throw new Error(`no row shows "${text}"; the screen:\n${rows.map((r) => `|${r.trimEnd()}`).join("\n")}\n${error.message}`);
     });
     return handle.jsonValue();
+  }
+
+  // Waits for `text` at `row` and `column` (1-based); fails showing the
+  // screen.
+  async expectAt(row, column, text, timeout = 20000) {
+    await this.page.waitForFunction(([r, c, t]) => golfTest.rowText(r).slice(c - 1).startsWith(t),
+      [row, column, text], { timeout, polling: 20 }).catch(async () => {
+      const rows = await this.rows();
+      throw new Error(`row ${row}, column ${column} should show "${text}"; the screen:\n` +
+        rows.map((r) => `|${r.trimEnd()}`).join("\n"));
+    });
   }
 
   press(key) {
