@@ -106,6 +106,17 @@ for (const [program, content, waitsAt] of [
     const written = await game.page.evaluate(([player, n]) => new FileStore().write("kavrin.cfg",
       `${player ? "plany " : ""}${"x".repeat(n)}\r\n`), [content === "a player's command", length]);
     assert.equal(written, null);
+    // Each run's start, and each worker made after the key (the page makes
+    // the first run's before it, and the next run's when a run ends).
+    await game.page.evaluate(() => {
+      const page = golfTest.page;
+      const received = page.received.bind(page);
+      window.runs = 0;
+      page.received = (message) => {
+        if (message.t === "running") window.runs += 1;
+        received(message);
+      };
+    });
     let starts = 0;
     game.page.on("worker", () => { starts += 1; });
     const began = Date.now();
@@ -115,7 +126,8 @@ for (const [program, content, waitsAt] of [
     await sleep(1500);
     assert.equal(await game.page.evaluate(() => golfTest.running), true);
     assert.equal(await game.page.evaluate(() => document.getElementById("overlay").hidden), true);
-    assert.equal(starts, 1);
+    assert.equal(await game.page.evaluate(() => window.runs), 1);
+    assert.equal(starts, 0);
     assert.ok((await game.rows()).some((row) => row.includes(waitsAt)));
     assert.equal((await stored(game, "kavrin.cfg")).length, length + (content === "a player's command" ? 8 : 2));
     await context.close();

@@ -272,3 +272,13 @@ export function builtFile(siteDir, name) {
   if (found.length !== 1) throw new Error(`${name}: ${found.length} built files`);
   return path.posix.join(path.dirname(name), found[0]);
 }
+
+// Until `predicate` (run in the page, and awaited there: it may be async,
+// which waitForFunction does not wait for) gives a truthy value.
+export async function waitForAsync(page, predicate, arg, { timeout = 20000, every = 200 } = {}) {
+  for (const end = Date.now() + timeout; ; await new Promise((r) => setTimeout(r, every))) {
+    const value = await page.evaluate(predicate, arg).catch(() => false);  // (it may be loading again)
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${predicate}`);
+  }
+}

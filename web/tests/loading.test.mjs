@@ -11,7 +11,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, GamePage, builtFile } from "./harness.mjs";
+import { serve, launch, GamePage, builtFile, waitForAsync } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -103,10 +103,10 @@ test("a first visit fetches each file once, the service worker's offline copy in
     const text = await (await fetch("sw.js")).text();
     return /const files = "([^"]*)"/.exec(text)[1].split(" ");
   });
-  await game.page.waitForFunction(async (count) => {
+  await waitForAsync(game.page, async (count) => {
     const names = await caches.keys();
     return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
-  }, files.length, { timeout: 20000, polling: 200 });
+  }, files.length);
   const bodies = new Map();
   for (const { file, status } of answers) {
     if (status === 200) bodies.set(file, (bodies.get(file) || 0) + 1);
