@@ -67,7 +67,9 @@ test("the program and its samples are fetched and compiled while the start scree
   await game.page.evaluate(() => golfTest.page.prepare());
   const before = answers.map((a) => a.file);
   for (const file of fs.readdirSync(site).filter((f) => programFiles.test(f))) {
-    assert.equal(before.filter((f) => f === file).length, 1, `${file} fetched once before the key: ${before.join(" ")}`);
+    // (The file store is loaded by the page, for its controls, and by the worker.)
+    const times = file.startsWith("files.") ? 2 : 1;
+    assert.equal(before.filter((f) => f === file).length, times, `${file} fetched before the key: ${before.join(" ")}`);
   }
   assert.equal(before.filter((f) => f.startsWith("samples/") && f.endsWith(".wav")).length, samples.length);
   assert.deepEqual(await game.page.evaluate(() => window.compiled), ["compileStreaming"]);
@@ -118,7 +120,10 @@ test("a first visit fetches each file once, the service worker's offline copy in
   // Every file of the copy came from the server once; a file named by its
   // content was never asked for again.
   assert.deepEqual(files.filter((file) => !bodies.has(file)), []);
-  const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file));
+  // (But the file store, which the page loads for its controls and the
+  // worker again: asked again by the worker, not fetched.)
+  const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file) &&
+    !a.file.startsWith("files."));
   assert.deepEqual(askedAgain, []);
   await context.close();
   server.close();
