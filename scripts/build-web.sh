@@ -39,11 +39,10 @@ PY
 pyftsubset "$font_dir/DejaVuSansMono.ttf" --unicodes-file="$build/cp437-unicodes.txt" \
   --layout-features='' --no-hinting --desubroutinize --flavor=woff \
   --output-file="$build/golf-mono.woff" 2> >(grep -v "FFTM NOT subset" >&2)
-font_name=golf-mono.$(sha256sum "$build/golf-mono.woff" | cut -c1-12).woff
-cp "$build/golf-mono.woff" "$site/fonts/$font_name"
-sed -i "s|url(\"fonts/DejaVuSansMono.ttf\") format(\"truetype\")|url(\"fonts/$font_name\") format(\"woff\")|" \
+cp "$build/golf-mono.woff" "$site/fonts/golf-mono.woff"
+sed -i 's|url("fonts/DejaVuSansMono.ttf") format("truetype")|url("fonts/golf-mono.woff") format("woff")|' \
   "$site/style.css"
-grep -q "$font_name" "$site/style.css"
+grep -q "golf-mono.woff" "$site/style.css"
 licence=/usr/share/doc/fonts-dejavu-core/copyright
 cp "$licence" "$site/fonts/DejaVu-LICENSE.txt"
 # The app's icons, drawn again only when their drawing changed.
@@ -57,14 +56,22 @@ cp "$root"/assets/samples/*.wav "$site/samples/"
 # The page of the browser version: its keys, controls and storage, not the
 # terminal's shell, options and game directory.
 cp "$root/web/site/kavrin.txt" "$site/"
-# The page decodes every sample once, before the program starts.
-(cd "$site/samples" && ls *.wav | sed 's/\.wav$//' |
-  awk 'BEGIN { printf "[" } { printf "%s\"%s\"", (NR > 1 ? "," : ""), $0 } END { print "]" }') \
+# The samples the page fetches before the program starts: each name and
+# its file (beside the index).
+(cd "$site/samples" && LC_ALL=C ls *.wav | sed 's/\.wav$//' |
+  awk 'BEGIN { printf "{" } { printf "%s\"%s\": \"%s.wav\"", (NR > 1 ? ", " : ""), $0, $0 } END { print "}" }') \
   > "$site/samples/index.json"
-# The offline cache: every file a player's page loads, under a version
-# that is the hash of them all.
+# Every file named by its content, so that a page never mixes two builds,
+# but the entry points, the pages of the benchmark (bench*, notes.mjs) and
+# of the record tests (records*), the tests' recorder (tap.js) and the
+# font's licence.
+kept=$(cd "$site" && ls index.html play.html sw.js manifest.webmanifest bench* records* notes.mjs \
+  tap.js fonts/DejaVu-LICENSE.txt)
+python3 "$root/scripts/web-names.py" "$site" $kept >/dev/null
+# The offline cache: every file a player's page loads (the font's licence
+# is read by people, not pages), under a version that is the hash of them all.
 offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name 'records*' \
-  ! -name notes.mjs | sed 's|^\./||' | LC_ALL=C sort)
+  ! -name notes.mjs ! -name DejaVu-LICENSE.txt | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"
 echo "$site"

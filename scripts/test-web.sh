@@ -4,6 +4,7 @@
 # browser is ever downloaded).
 #   scripts/test-web.sh                          the tests
 #   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
+#   scripts/test-web.sh load-bench [--no-store] [--latency ms]   the loading's figures
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$("$root/scripts/build-web.sh" | tail -n 1)
@@ -13,6 +14,9 @@ npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null
 if [ "${1:-}" = bench ]; then
   shift
   node bench.mjs "$site" "$@"
+elif [ "${1:-}" = load-bench ]; then
+  shift
+  node load-bench.mjs "$site" "$@"
 else
   node browser.test.mjs "$site"
   node phone.test.mjs "$site"
@@ -21,4 +25,5 @@ else
   node idle.test.mjs "$site"
   node controls.test.mjs "$site"
   node storage.test.mjs "$site"
+  node loading.test.mjs "$site"
 fi

@@ -8,6 +8,7 @@
 class KeyCapture {
   constructor() {
     this.policy = null;
+    this.loading = null;
     this.onKey = null;     // ({key, modifiers, timeStamp (ms since the epoch)})
     this.onButton = null;
     this.padsConnected = 0;
@@ -15,8 +16,13 @@ class KeyCapture {
     this.padWasPressed = false;
   }
 
-  async load() {
-    if (!this.policy) this.policy = await createKeyPolicy();
+  // Loaded once, however many ask at the same time.
+  load() {
+    if (!this.loading) {
+      this.loading = createKeyPolicy().then((policy) => { this.policy = policy; });
+      this.loading.catch(() => { this.loading = null; });
+    }
+    return this.loading;
   }
 
   static modifiers(event) {

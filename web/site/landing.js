@@ -29,4 +29,6 @@ document.getElementById("test-sound").addEventListener("click", async () => {
   }
 });
 
-GolfUpdate.register(true);
+// The offline copy of the site (the programs' files too, so that a program
+// started from here finds them in), once the page itself is in.
+window.addEventListener("load", () => GolfUpdate.register(true), { once: true });

@@ -10,14 +10,18 @@ const insecureText = "Silent: sound needs HTTPS (or localhost).";
 const blockedText = "This browser keeps nothing for this page: you can play, but no record or sound choice is kept.";
 
 class GolfPage {
-  // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark).
-  constructor({ screen, side, script }) {
+  // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark);
+  // `script` the program's module and `wasm` its compiled part.
+  constructor({ screen, side, script, wasm = null }) {
     this.screen = screen;
     this.side = side;
     this.script = script;
+    this.wasm = wasm;
     this.sound = new PageSound();
     this.keys = new KeyCapture();
     this.worker = null;
+    this.compiled = null;  // the WebAssembly.Module, compiled once for every run
+    this.spare = null;     // the next run's worker, made ready before its key
     this.running = false;
     this.onEnded = null;
     // (kind, keys, rowsWritten) each time the program begins to wait: kind
@@ -122,10 +126,81 @@ class GolfPage {
     return true;
   }
 
+  // Everything a start needs from the network, fetched and compiled before
+  // its key: the key policy, the module (compiled here, once, and
+  // instantiated anew in each run's worker), a worker with it, the samples'
+  // bytes. Resolves when all of that is in (or failed: the start says why).
+  prepare() {
+    if (!this.spare) this.spare = this.spawn();
+    if (PageSound.available()) this.sound.preload();
+    return Promise.allSettled([this.keys.load(), this.spare.ready,
+      PageSound.available() ? this.sound.preload() : null]);
+  }
+
+  // The module compiled from its file; null where it cannot be here (the
+  // worker then fetches it itself), and tried again by the next run.
+  module() {
+    if (!this.compiled) {
+      this.compiled = GolfPage.compile(this.wasm).then((module) => {
+        if (!module) this.compiled = null;
+        return module;
+      });
+    }
+    return this.compiled;
+  }
+
+  static async compile(url) {
+    if (!url) return null;
+    try {
+      const response = await fetch(url);
+      if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+      // Compiled as it arrives where the host names its type.
+      const type = response.headers.get("Content-Type") || "";
+      if (WebAssembly.compileStreaming && type.startsWith("application/wasm")) {
+        return await WebAssembly.compileStreaming(response);
+      }
+      return await WebAssembly.compile(await response.arrayBuffer());
+    } catch (error) {
+      console.warn(`${url} not compiled ahead: ${error.message}`);
+      return null;
+    }
+  }
+
+  // A worker given the program's module, to run it once: `ready` when it
+  // has the module instantiated, `started` when the program runs.
+  spawn() {
+    const worker = new Worker("worker.js");
+    const prepared = GolfPage.signal();
+    const running = GolfPage.signal();
+    prepared.promise.catch(() => {});  // (a start asks `started`)
+    const failed = (error) => {
+      prepared.reject(error);
+      running.reject(error);
+    };
+    worker.onerror = (event) => failed(new Error(event.message || "the worker failed"));
+    worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.t === "prepared") prepared.resolve();
+      else if (message.t === "running") running.resolve();
+      else if (message.t === "failed") failed(new Error(message.message));
+      if (worker === this.worker) this.received(message);
+    };
+    this.module().then((wasm) => worker.postMessage({ t: "prepare", script: this.script, wasm }));
+    return { worker, ready: prepared.promise, started: running.promise };
+  }
+
+  static signal() {
+    const signal = {};
+    signal.promise = new Promise((resolve, reject) => Object.assign(signal, { resolve, reject }));
+    return signal;
+  }
+
   // Starts `program` (with `args` after its name) in a worker of its own;
   // resolves once it runs.
   async run(program, args = []) {
     await this.keys.load();
+    const next = this.spare || this.spawn();
+    this.spare = null;
     let audible = PageSound.available();
     if (audible) {
       try {
@@ -138,15 +213,7 @@ class GolfPage {
     } else {
       this.soundStatus(insecureText);
     }
-    const worker = new Worker("worker.js");
-    this.worker = worker;
-    const started = new Promise((resolve, reject) => {
-      worker.onerror = (event) => reject(new Error(event.message || "the worker failed"));
-      worker.onmessage = (event) => {
-        if (event.data.t === "running") resolve();
-        this.received(event.data);
-      };
-    });
+    this.worker = next.worker;
     this.audible = audible;
     const audio = audible
       ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
@@ -154,7 +221,13 @@ class GolfPage {
     this.post({ t: "start", program, args, script: this.script, audio, migrate: GolfPage.storedFiles() },
       audio ? [audio.port] : []);
     if (audible) this.sound.stateChanged();
-    await started;
+    try {
+      await next.started;
+    } catch (error) {
+      next.worker.terminate();
+      this.worker = null;
+      throw error;
+    }
     this.running = true;
   }
 
@@ -229,6 +302,8 @@ class GolfPage {
         if (this.side) this.side.meterStopped();
         this.worker.terminate();
         this.worker = null;
+        // The next run's worker, ready before its key.
+        this.spare = this.spawn();
         if (this.onEnded) this.onEnded(message.failed, message.message);
         break;
       default:

@@ -13,7 +13,9 @@
   const overlayText = document.getElementById("overlay-text");
   const showMeter = document.getElementById("show-meter");
   const side = new SidePanel(document);
-  const golfPage = new GolfPage({ screen: new GolfScreen(screen), side, script: "golf.js" });
+  const golfPage = new GolfPage({
+    screen: new GolfScreen(screen), side, script: "golf.js", wasm: "golf.wasm",
+  });
   globalThis.golfTest = new TestInterface(golfPage);
 
   const meterChosen = (on) => {
@@ -114,6 +116,11 @@
   });
   document.getElementById("page-files").addEventListener("toggle", fit);
   const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
+  // The program's files are fetched and compiled while the start screen
+  // shows; the offline copy is made once they are in, so that the service
+  // worker's install finds them in the browser's cache instead of fetching
+  // them a second time beside the page.
+  const loaded = golfPage.prepare();
 
   // The keys of the panel, of a tap on the screen and of the device's own
   // keyboard; before a run, Space or Enter starts it.
@@ -159,7 +166,7 @@
       overlayText.textContent = `${program} could not start: ${error.message}`;
     }
   };
-  GolfUpdate.register(false);
+  loaded.then(() => GolfUpdate.register(false));
 
   golfPage.onEnded = (failed, message) => {
     state = "ended";

@@ -8,6 +8,9 @@
 // core even in silence) until the next key or tap, or the next sound.
 "use strict";
 
+// The samples' names and files (beside it).
+const sampleIndex = "samples/index.json";
+
 class PageSound {
   constructor() {
     this.ctx = null;
@@ -16,6 +19,7 @@ class PageSound {
     this.resuming = null;
     this.samples = null;  // name -> seconds
     this.onState = null;  // (playing, paused)
+    this.fetched = null;  // name -> the file's bytes, once in
     // Suspended by the page in a silence, not by the browser: nothing is
     // paused for the player, and the worker holds its sounds until it is
     // woken with a fresh mapping.
@@ -46,7 +50,7 @@ class PageSound {
         });
         this.output = ctx.createGain();
         this.node.connect(this.output).connect(ctx.destination);
-        await this.loadSamples("samples");
+        await this.loadSamples();
       } catch (error) {
         // Half made is not made: the next start tries again.
         this.ctx = null;
@@ -58,13 +62,36 @@ class PageSound {
     await this.resume();
   }
 
-  async loadSamples(base) {
-    const names = await (await fetch(`${base}/index.json`)).json();
+  // The samples' bytes, fetched while the start screen shows: decoding
+  // them needs the context, which only the start gesture makes. A fetch
+  // that failed is tried again by the next start.
+  preload() {
+    if (!this.fetched) {
+      this.fetched = (async () => {
+        const index = new URL(sampleIndex, location.href);
+        const files = await (await PageSound.fetchOk(index)).json();
+        const bytes = await Promise.all(Object.values(files).map(
+          async (file) => (await PageSound.fetchOk(new URL(file, index))).arrayBuffer()));
+        return Object.fromEntries(Object.keys(files).map((name, i) => [name, bytes[i]]));
+      })();
+      this.fetched.catch(() => { this.fetched = null; });
+    }
+    return this.fetched;
+  }
+
+  static async fetchOk(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url.pathname}: ${response.status} ${response.statusText}`);
+    return response;
+  }
+
+  async loadSamples() {
+    const fetched = await this.preload();
     const pcm = {};
     this.samples = {};
-    await Promise.all(names.map(async (name) => {
-      const data = await (await fetch(`${base}/${name}.wav`)).arrayBuffer();
-      const buffer = await this.ctx.decodeAudioData(data);
+    await Promise.all(Object.entries(fetched).map(async ([name, data]) => {
+      // (Decoding detaches the bytes: a copy, for a context made again.)
+      const buffer = await this.ctx.decodeAudioData(data.slice(0));
       const mono = new Float32Array(buffer.length);
       for (let c = 0; c < buffer.numberOfChannels; ++c) {
         const channel = buffer.getChannelData(c);

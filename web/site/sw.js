@@ -8,10 +8,30 @@ const version = "@VERSION@";
 const files = "@FILES@".split(" ");
 const cacheName = `kavrin-${version}`;
 
+// A file whose name carries its content's hash (name.<hash>.ext) is the
+// same wherever it is kept: taken from an older version's cache, or from
+// the browser's HTTP cache, where the page that registered this worker has
+// just put it (a first visit then fetches it once). The entry points keep
+// their names: they are asked of the server again.
+const hashed = /\.[0-9a-f]{12}\.[^./]+$/;
+
+async function fetchFile(file) {
+  const request = new Request(file);
+  if (hashed.test(file)) {
+    const kept = await caches.match(request);
+    if (kept) return kept;
+    const cached = await fetch(request, { cache: "force-cache" });
+    if (cached.ok) return cached;
+  }
+  const response = await fetch(request, { cache: "no-cache" });
+  if (!response.ok) throw new Error(`${file}: ${response.status}`);
+  return response;
+}
+
 self.addEventListener("install", (event) => {
-  // Fetched past the browser's HTTP cache, which may hold another build.
+  // Each kept as it arrives: a response left unread holds its connection.
   event.waitUntil(caches.open(cacheName).then((cache) =>
-    cache.addAll(files.map((file) => new Request(file, { cache: "reload" })))));
+    Promise.all(files.map(async (file) => cache.put(file, await fetchFile(file))))));
 });
 
 self.addEventListener("activate", (event) => {

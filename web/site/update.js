@@ -43,6 +43,7 @@ const GolfUpdate = (() => {
     if (!supported) return;
     try {
       registration = await navigator.serviceWorker.register("sw.js");
+      if (!registration) return;
     } catch (error) {
       console.warn(`offline play is not available: ${error.message}`);
       return;

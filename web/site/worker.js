@@ -10,6 +10,11 @@
 
 importScripts("files.js");
 
+// The info page the game serves with itself: its address carries the
+// build's content hash, the program's name for it does not.
+const servedInfo = "kavrin.txt";
+const servedInfoName = servedInfo.replace(/\.[0-9a-f]{12}(?=\.txt$)/, "");
+
 // How far ahead of the page's clock a sound is put on the audio clock: a
 // worker's timers wake late too, and a late wake-up must neither shorten
 // nor move a note.
@@ -242,6 +247,7 @@ class WorkerHost {
       if (arm) arm();
     };
     this.fileRead = null;
+    this.preparing = null;
     this.fileError = "";
     this.files.onDamaged = (name, backup, text) => postMessage({ t: "damaged", name, backup, text });
     // The files of this run alone, once the browser keeps none.
@@ -410,18 +416,38 @@ class WorkerHost {
   }
 
   // --- A program's run.
+  // Before the start key: the module's script, the module instantiated
+  // (from `wasm`, the page's compiled WebAssembly.Module, when it has one;
+  // else fetched by the script) and the served files, each fetched once.
+  prepare(script, wasm) {
+    if (!this.preparing) {
+      this.preparing = (async () => {
+        importScripts(script);
+        const settings = {
+          print: (text) => console.log(text),
+          printErr: (text) => console.warn(text),
+        };
+        let refused = null;
+        const instantiated = new Promise((resolve, reject) => { refused = reject; });
+        if (wasm) {
+          settings.instantiateWasm = (imports, done) => {
+            WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm), refused);
+            return {};
+          };
+        }
+        const [module] = await Promise.all([Promise.race([createGolfModule(settings), instantiated]),
+          this.files.loadServed(servedInfo, servedInfoName)]);
+        this.module = module;
+      })();
+    }
+    return this.preparing;
+  }
+
   async start({ program, args, script, audio, migrate }) {
     const verified = await this.files.migrate(migrate || {}).catch(() => []);
     postMessage({ t: "migrated", verified });
-    await this.files.loadServed("kavrin.txt", "kavrin.txt");
+    await this.prepare(script, null);
     if (audio) this.sound.attach(audio.port, audio.rate, audio.samples);
-    if (!this.module) {
-      importScripts(script);
-      this.module = await createGolfModule({
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-      });
-    }
     postMessage({ t: "running" });
     this.module.callMain([program, ...(args || [])]);
   }
@@ -459,7 +485,13 @@ globalThis.golfBench = {
 onmessage = (event) => {
   const message = event.data;
   switch (message.t) {
-    case "start": golfHost.start(message); break;
+    case "prepare":
+      golfHost.prepare(message.script, message.wasm).then(() => postMessage({ t: "prepared" }),
+        (error) => postMessage({ t: "failed", message: error.message }));
+      break;
+    case "start":
+      golfHost.start(message).catch((error) => postMessage({ t: "failed", message: error.message }));
+      break;
     case "key": golfHost.keyArrived(message); break;
     case "button":
       golfHost.buttonLatched = true;

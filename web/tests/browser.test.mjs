@@ -7,7 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startSite, stopSite, GamePage, rendererThreadsMs } from "./harness.mjs";
+import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
@@ -87,7 +87,7 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await answer(game, "y", 25, 5, " Press any key");
   assert.equal(await game.readFile("kavrin.cfg"), "wplay /q\r\n");
   // The page served with the game, shown as it stands from row 5.
-  const page = fs.readFileSync(path.join(site, "kavrin.txt"), "latin1").split("\r\n");
+  const page = fs.readFileSync(path.join(site, builtFile(site, "kavrin.txt")), "latin1").split("\r\n");
   if (page[page.length - 1] === "") page.pop();
   for (const [i, line] of page.entries()) {
     assert.equal((await game.row(5 + i)).trimEnd(), line.trimEnd(), `row ${5 + i}`);
@@ -343,7 +343,7 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   }
   // The samples played (the greeting's among them) were named beside the
   // screen, each by a name the site serves.
-  const served = await (await fetch(`${base}/samples/index.json`)).json();
+  const served = Object.keys(await (await fetch(`${base}/${builtFile(site, "samples/index.json")}`)).json());
   assert.ok(samplesNamed.length >= 2, JSON.stringify(samplesNamed));
   for (const t of samplesNamed) {
     assert.ok(t.startsWith("\u266a ") && served.includes(t.slice(2)), JSON.stringify(samplesNamed));

@@ -9,7 +9,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startSite, stopSite, GamePage } from "./harness.mjs";
+import { startSite, stopSite, GamePage, builtFile } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -84,7 +84,7 @@ test("the info page and the help speak of the page: its keys, its controls and w
   }
   // It fits the screen as the terminal's does: lines of at most 79
   // characters ended by CR LF, the prompt alone on row 25.
-  const file = fs.readFileSync(path.join(site, "kavrin.txt"), "latin1");
+  const file = fs.readFileSync(path.join(site, builtFile(site, "kavrin.txt")), "latin1");
   const lines = file.split("\r\n");
   assert.equal(lines.pop(), "");
   assert.ok(lines.length <= 20 && lines.every((line) => line.length <= 79 && !line.includes("\n")),
@@ -106,6 +106,17 @@ for (const [program, content, waitsAt] of [
     const written = await game.page.evaluate(([player, n]) => new FileStore().write("kavrin.cfg",
       `${player ? "plany " : ""}${"x".repeat(n)}\r\n`), [content === "a player's command", length]);
     assert.equal(written, null);
+    // Each run's start, and each worker made after the key (the page makes
+    // the first run's before it, and the next run's when a run ends).
+    await game.page.evaluate(() => {
+      const page = golfTest.page;
+      const received = page.received.bind(page);
+      window.runs = 0;
+      page.received = (message) => {
+        if (message.t === "running") window.runs += 1;
+        received(message);
+      };
+    });
     let starts = 0;
     game.page.on("worker", () => { starts += 1; });
     const began = Date.now();
@@ -115,7 +126,8 @@ for (const [program, content, waitsAt] of [
     await sleep(1500);
     assert.equal(await game.page.evaluate(() => golfTest.running), true);
     assert.equal(await game.page.evaluate(() => document.getElementById("overlay").hidden), true);
-    assert.equal(starts, 1);
+    assert.equal(await game.page.evaluate(() => window.runs), 1);
+    assert.equal(starts, 0);
     assert.ok((await game.rows()).some((row) => row.includes(waitsAt)));
     assert.equal((await stored(game, "kavrin.cfg")).length, length + (content === "a player's command" ? 8 : 2));
     await context.close();

@@ -3,6 +3,7 @@
 // rows read as text, and a tap on the audio output recording what was really
 // rendered.
 import http from "node:http";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
@@ -25,10 +26,14 @@ const types = {
 
 // `prefix` ("/games/golf"): the site is served from that path alone, as
 // on a host where it is one directory among others; `headers` go with every
-// file; `log` gets each path asked for. `siteDir` may be a function that
+// file; `log` gets each path asked for, and `sent` each path answered with
+// the status and the bytes of its body. `siteDir` may be a function that
 // names the directory to serve from at each request (a site updated in
 // place). A directory's address serves its index.html, as static hosts do.
-export function serve(siteDir, { prefix = "", headers = {}, log = null } = {}) {
+// `revalidate`: cached as most static hosts let a browser cache, kept but
+// asked again each time (an entity tag, 304 when it still holds), instead
+// of not kept at all.
+export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false } = {}) {
   const root = typeof siteDir === "function" ? siteDir : () => siteDir;
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
@@ -45,16 +50,29 @@ export function serve(siteDir, { prefix = "", headers = {}, log = null } = {}) {
       return;
     }
     fs.readFile(file, (error, data) => {
+      const answer = (status, fields, body) => {
+        response.writeHead(status, fields);
+        response.end(body);
+        if (sent) sent(url.pathname, status, body ? body.length : 0);
+      };
       if (error) {
-        response.writeHead(404).end();
+        answer(404, {}, null);
         return;
       }
-      response.writeHead(200, {
+      const fields = {
         "Content-Type": types[path.extname(file)] || "application/octet-stream",
         "Cache-Control": "no-store",
         ...headers,
-      });
-      response.end(data);
+      };
+      if (revalidate) {
+        const tag = `"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
+        Object.assign(fields, { "Cache-Control": "public, max-age=0, must-revalidate", ETag: tag });
+        if (request.headers["if-none-match"] === tag) {
+          answer(304, fields, null);
+          return;
+        }
+      }
+      answer(200, fields, data);
     });
   });
   return new Promise((resolve) => {
@@ -241,5 +259,26 @@ export class GamePage {
 
   async type(text) {
     for (const c of text) await this.page.keyboard.press(c === " " ? "Space" : c);
+  }
+}
+
+// A file of the built site by the name it has in the source: the build
+// names it by its content ("samples/index.json" is samples/index.<hash>.json).
+export function builtFile(siteDir, name) {
+  const ext = path.extname(name);
+  const stem = path.basename(name, ext).replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+  const named = new RegExp(`^${stem}(\\.[0-9a-f]{12})?${ext.replace(".", "\\.")}$`);
+  const found = fs.readdirSync(path.join(siteDir, path.dirname(name))).filter((f) => named.test(f));
+  if (found.length !== 1) throw new Error(`${name}: ${found.length} built files`);
+  return path.posix.join(path.dirname(name), found[0]);
+}
+
+// Until `predicate` (run in the page, and awaited there: it may be async,
+// which waitForFunction does not wait for) gives a truthy value.
+export async function waitForAsync(page, predicate, arg, { timeout = 20000, every = 200 } = {}) {
+  for (const end = Date.now() + timeout; ; await new Promise((r) => setTimeout(r, every))) {
+    const value = await page.evaluate(predicate, arg).catch(() => false);  // (it may be loading again)
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${predicate}`);
   }
 }

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { startSite, stopSite, launchProfile, GamePage } from "./harness.mjs";
+import { startSite, stopSite, launchProfile, GamePage, builtFile } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -29,7 +29,7 @@ const lockName = "kavrin-file:kavrin.sav";
 async function storePage(context) {
   const page = await context.newPage();
   await page.goto(`${base}/index.html`);
-  await page.addScriptTag({ url: `${base}/files.js` });
+  await page.addScriptTag({ url: `${base}/${builtFile(site, "files.js")}` });
   return page;
 }
 

@@ -1,0 +1,199 @@
+// Measures the page's loading and prints it: the bytes and requests a
+// program's start costs on a first visit and on a restart, the time from
+// the start key to the first screen and from the navigation to it over a
+// throttled link (the DevTools' network emulation), for a player who
+// presses the key at once and for one who waits on the start screen; then
+// plays offline after one visit, a restart included.
+//
+//   node load-bench.mjs <site directory> [--no-store] [--latency ms]
+//
+// The site is served as most static hosts serve files (kept by the browser
+// but asked again each time); --no-store serves it to be kept nowhere. The
+// first screen is the first rows a run draws.
+import path from "node:path";
+import { serve, launch } from "./harness.mjs";
+
+const args = process.argv.slice(2);
+const site = path.resolve(args.find((a) => !a.startsWith("--") && !/^[0-9.]+$/.test(a)) || "../../build-web/site");
+const noStore = args.includes("--no-store");
+const latencyAt = args.indexOf("--latency");
+const latency = latencyAt >= 0 ? Number(args[latencyAt + 1]) : 150;
+// 1.6 Mbit/s down, 750 kbit/s up (bytes per second), `latency` ms more for each request.
+const link = { offline: false, latency, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const program = "kavrin";
+const firstQuestion = " Would You Like Instructions? <Y/N>";
+
+const answered = [];
+const { server, base } = await serve(site, {
+  revalidate: !noStore,
+  sent: (p, status, bytes) => answered.push({ p, status, bytes, at: Date.now() }),
+});
+const browser = await launch();
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// What reached the server from `from` on (a mark: an index into answered).
+function traffic(from, to = answered.length) {
+  const part = answered.slice(from, to);
+  return { requests: part.length, bytes: part.reduce((sum, r) => sum + r.bytes, 0), part };
+}
+
+// Until nothing has been asked of the server for `quietMs`.
+async function quiet(quietMs = 2500) {
+  let seen = -1;
+  for (;;) {
+    seen = answered.length;
+    await sleep(quietMs);
+    if (answered.length === seen) return;
+  }
+}
+
+async function open({ serviceWorkers, throttled }) {
+  const context = await browser.newContext({ serviceWorkers: serviceWorkers ? "allow" : "block" });
+  await context.addInitScript(() => {
+    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+    // The last start key's time, and each run's first screen.
+    window.loadTimes = { key: null, screens: [] };
+    addEventListener("keydown", (event) => { window.loadTimes.key = event.timeStamp; }, true);
+  });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  if (throttled) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", link);
+  }
+  return { context, page };
+}
+
+// Each run's first screen, timed as it reaches the page's cells.
+async function timeScreens(page) {
+  await page.waitForFunction(() => typeof golfTest === "object", null, { timeout: 120000, polling: 10 });
+  await page.evaluate(() => {
+    const golfPage = golfTest.page;
+    // The first screen a run draws: the first rows after its start.
+    const received = golfPage.received.bind(golfPage);
+    let drawn = true;
+    golfPage.received = (message) => {
+      if (message.t === "running") drawn = false;
+      received(message);
+      if (message.t === "screen" && !drawn) {
+        drawn = true;
+        window.loadTimes.screens.push(performance.now());
+      }
+    };
+  });
+}
+
+// The time (page ms) of a run's first screen, the one after `count`.
+async function firstScreen(page, count) {
+  const handle = await page.waitForFunction((n) => window.loadTimes.screens.length > n && window.loadTimes.screens[n],
+    count, { timeout: 180000, polling: 20 });
+  return handle.jsonValue();
+}
+
+const ms = (value) => `${(value / 1000).toFixed(2)} s`;
+const kb = (bytes) => `${bytes.toLocaleString("en-US")} bytes`;
+
+// A first visit straight to the program's page: the key pressed at once
+// (`wait` false) or once the page has loaded all it loads before it.
+async function firstVisit({ wait, throttled, serviceWorkers = false }) {
+  const mark = answered.length;
+  const { context, page } = await open({ serviceWorkers, throttled });
+  await page.goto(`${base}/play.html?program=${program}`, { waitUntil: "commit" });
+  await timeScreens(page);
+  if (wait) await quiet();
+  const beforeKey = answered.length;
+  await page.keyboard.press("Space");
+  const shown = await firstScreen(page, 0);
+  const key = await page.evaluate(() => window.loadTimes.key);
+  const toScreen = traffic(mark);
+  const afterKey = traffic(beforeKey);
+  await page.waitForFunction((text) => {
+    for (let r = 1; r <= 25; ++r) if (golfTest.rowText(r).includes(text)) return true;
+    return false;
+  }, firstQuestion, { timeout: 20000 });
+  return { context, page, mark, navigationToScreen: shown, keyToScreen: shown - key, toScreen, afterKey };
+}
+
+// The program ended (Esc, y) and started again (Enter) in the same page.
+async function restart(page) {
+  const screens = await page.evaluate(() => window.loadTimes.screens.length);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => {
+    for (let r = 1; r <= 25; ++r) if (golfTest.rowText(r).includes(" Press y to exit game")) return true;
+    return false;
+  }, null, { timeout: 20000 });
+  await page.keyboard.press("y");
+  await page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
+  const mark = answered.length;
+  await page.keyboard.press("Enter");
+  const shown = await firstScreen(page, screens);
+  const key = await page.evaluate(() => window.loadTimes.key);
+  return { keyToScreen: shown - key, traffic: traffic(mark) };
+}
+
+function names(part) {
+  const counts = new Map();
+  for (const { p } of part) counts.set(p, (counts.get(p) || 0) + 1);
+  return [...counts].map(([p, n]) => (n > 1 ? `${path.basename(p)} x${n}` : path.basename(p))).join(" ");
+}
+
+try {
+  console.log(`site ${site}, served ${noStore ? "to be kept nowhere (no-store)" : "to be kept and asked again (max-age=0, must-revalidate, ETag)"}`);
+  console.log(`link: ${link.downloadThroughput * 8 / 1e6} Mbit/s down, ${link.uploadThroughput * 8 / 1e3} kbit/s up, ${link.latency} ms a request`);
+
+  // Bytes and requests, unthrottled, with the service worker as a player has it.
+  {
+    const visit = await firstVisit({ wait: false, throttled: false, serviceWorkers: true });
+    console.log(`first visit, to the first screen: ${visit.toScreen.requests} requests, ${kb(visit.toScreen.bytes)}`);
+    await quiet();
+    const all = traffic(visit.mark);
+    console.log(`first visit, all it fetched (the service worker's install too): ${all.requests} requests, ${kb(all.bytes)}`);
+    const twice = names(all.part.filter((r, i, a) => a.findIndex((o) => o.p === r.p) !== i));
+    console.log(`  fetched more than once: ${twice || "none"}`);
+    const again = await restart(visit.page);
+    console.log(`restart in the same page: ${again.traffic.requests} requests, ${kb(again.traffic.bytes)}${again.traffic.requests ? ` (${names(again.traffic.part)})` : ""}`);
+    await visit.context.close();
+  }
+
+  // Times over the throttled link; no service worker yet (the emulation
+  // does not reach its fetches).
+  for (const wait of [false, true]) {
+    const visit = await firstVisit({ wait, throttled: true });
+    const who = wait ? "waits on the start screen" : "presses the key at once";
+    console.log(`throttled first visit, a player who ${who}:`);
+    console.log(`  navigation to the first screen ${ms(visit.navigationToScreen)}, key to the first screen ${ms(visit.keyToScreen)}`);
+    console.log(`  ${visit.toScreen.requests} requests, ${kb(visit.toScreen.bytes)} to the first screen; after the key ${visit.afterKey.requests} requests, ${kb(visit.afterKey.bytes)}${visit.afterKey.requests ? ` (${names(visit.afterKey.part)})` : ""}`);
+    if (wait) {
+      const again = await restart(visit.page);
+      console.log(`  restart: key to the first screen ${ms(again.keyToScreen)}, ${again.traffic.requests} requests, ${kb(again.traffic.bytes)}${again.traffic.requests ? ` (${names(again.traffic.part)})` : ""}`);
+    }
+    await visit.context.close();
+  }
+
+  // Offline after one visit: the server gone, a new visit starts, ends and
+  // starts again.
+  {
+    const visit = await firstVisit({ wait: false, throttled: false, serviceWorkers: true });
+    await visit.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    await quiet();
+    server.close();
+    server.closeAllConnections();
+    const page = visit.page;
+    try {
+      await page.goto(`${base}/play.html?program=${program}`);
+      await timeScreens(page);
+      await page.keyboard.press("Space");
+      await firstScreen(page, 0);
+      const again = await restart(page);
+      console.log(`offline after one visit: started, ended and started again (restart: key to the first screen ${ms(again.keyToScreen)})`);
+    } catch (error) {
+      const overlay = await page.textContent("#overlay-text").catch(() => "");
+      console.log(`offline after one visit: failed (${overlay || error.message.split("\n")[0]})`);
+    }
+    await visit.context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
