@@ -83,19 +83,33 @@ class ProbeOnPty {
   void type(const std::string& keys) {
     [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size());
   }
-  // The exit status, reading on meanwhile (-1: did not exit by itself).
+  // The exit status, reading on meanwhile (-1: did not exit by itself
+  // within ten seconds). Once the program has closed its terminal the
+  // master reads as hung up at once, so from then on the loop sleeps
+  // instead of polling: a program that takes a moment to end after
+  // letting go of its terminal is still waited for.
   int exitStatus() {
-    for (int i = 0; i < 1000; ++i) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool hungUp = false;
+    while (std::chrono::steady_clock::now() < until) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
+      if (hungUp) {
+        usleep(10'000);
+        continue;
+      }
       pollfd fd{master_, POLLIN, 0};
       if (poll(&fd, 1, 10) > 0) {
         char buffer[4096];
         ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0)
+          output_.append(buffer, static_cast<std::size_t>(n));
+        else
+          hungUp = true;
       }
     }
     return -1;
