@@ -94,6 +94,14 @@ async function firstScreen(page, count) {
 const ms = (value) => `${(value / 1000).toFixed(2)} s`;
 const kb = (bytes) => `${bytes.toLocaleString("en-US")} bytes`;
 
+// Until `text` is on the page's screen.
+async function untilShown(page, text) {
+  await page.waitForFunction((wanted) => {
+    for (let r = 1; r <= 25; ++r) if (golfTest.rowText(r).includes(wanted)) return true;
+    return false;
+  }, text, { timeout: 20000 });
+}
+
 // A first visit straight to the program's page: the key pressed at once
 // (`wait` false) or once the page has loaded all it loads before it.
 async function firstVisit({ wait, throttled, serviceWorkers = false }) {
@@ -108,10 +116,7 @@ async function firstVisit({ wait, throttled, serviceWorkers = false }) {
   const key = await page.evaluate(() => window.loadTimes.key);
   const toScreen = traffic(mark);
   const afterKey = traffic(beforeKey);
-  await page.waitForFunction((text) => {
-    for (let r = 1; r <= 25; ++r) if (golfTest.rowText(r).includes(text)) return true;
-    return false;
-  }, firstQuestion, { timeout: 20000 });
+  await untilShown(page, firstQuestion);
   return { context, page, mark, navigationToScreen: shown, keyToScreen: shown - key, toScreen, afterKey };
 }
 
@@ -119,10 +124,7 @@ async function firstVisit({ wait, throttled, serviceWorkers = false }) {
 async function restart(page) {
   const screens = await page.evaluate(() => window.loadTimes.screens.length);
   await page.keyboard.press("Escape");
-  await page.waitForFunction(() => {
-    for (let r = 1; r <= 25; ++r) if (golfTest.rowText(r).includes(" Press y to exit game")) return true;
-    return false;
-  }, null, { timeout: 20000 });
+  await untilShown(page, " Press y to exit game");
   await page.keyboard.press("y");
   await page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
   const mark = answered.length;
@@ -185,10 +187,15 @@ try {
       await timeScreens(page);
       await page.keyboard.press("Space");
       await firstScreen(page, 0);
+      await untilShown(page, firstQuestion);
       const again = await restart(page);
       console.log(`offline after one visit: started, ended and started again (restart: key to the first screen ${ms(again.keyToScreen)})`);
     } catch (error) {
-      const overlay = await page.textContent("#overlay-text").catch(() => "");
+      // What the page says when it could not start, if it shows it.
+      const overlay = await page.evaluate(() => {
+        const shown = !document.getElementById("overlay").hidden;
+        return shown ? document.getElementById("overlay-text").textContent : "";
+      }).catch(() => "");
       console.log(`offline after one visit: failed (${overlay || error.message.split("\n")[0]})`);
     }
     await visit.context.close();
