@@ -147,10 +147,6 @@ std::unique_ptr<PcmOutput> PcmOutput::open(
   return std::make_unique<AlsaPcm>(pcm, rate, channels, period, buffer);
 }
 
-}  // namespace golf
-
-namespace golf {
-
 std::optional<std::chrono::milliseconds> PcmOutput::bufferFromEnvironment() {
   const char* text = std::getenv("KAVRIN_AUDIO_BUFFER_MS");
   if (text == nullptr || *text == '\0') return std::nullopt;
