@@ -27,6 +27,7 @@ Speaker::Speaker(bool useAudio) : clock_(&monotonicSpeakerClock()) {
   // Silent without a device: the tones keep their timing all the same.
   if (!openDevice()) return;
   audible_ = true;
+  deviceOpen_ = true;
   startThread();
 }
 
@@ -34,6 +35,7 @@ Speaker::Speaker(PcmOpener open, SpeakerClock& clock,
                  std::optional<std::chrono::milliseconds> buffer)
     : open_(std::move(open)), clock_(&clock), buffer_(buffer) {
   audible_ = openDevice();
+  deviceOpen_ = audible_;
 }
 
 void Speaker::startThread() {

@@ -6,15 +6,19 @@
 // out, closed and opened again without the loop ever spinning.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "linux/FakePcm.h"
 #include "linux/VirtualSpeakerClock.h"
+#include "platform/linux/PcmOutput.h"
 #include "platform/linux/Speaker.h"
 
 namespace golf::testing {
@@ -426,6 +430,48 @@ TEST(SpeakerIdle, TheStreamStopsOnceTheLastToneIsHeardAndStartsAtTheNext) {
   }
   EXPECT_LE(std::chrono::abs(heard[1].start - secondHeard), oneFrame);
   EXPECT_NEAR(toMs(heard[1].end - heard[1].start), 27, toMs(oneFrame));
+}
+
+// A sound player is started once release() has returned: by then the
+// speaker has closed the device it opened at its start, so that a device
+// one program at a time can have is free for the player. On the real clock,
+// the loop on a thread of its own as in the game.
+TEST(SpeakerRelease, ReturnsOnceTheDeviceOpenedAtTheStartIsClosed) {
+  // Takes every frame at once; only its closing matters here.
+  class AcceptingOutput : public PcmOutput {
+   public:
+    explicit AcceptingOutput(std::atomic<bool>& closed) : closed_(closed) {}
+    ~AcceptingOutput() override { closed_ = true; }
+    unsigned sampleRate() const override { return 48000; }
+    unsigned channels() const override { return 1; }
+    std::size_t periodFrames() const override { return 128; }
+    std::size_t bufferFrames() const override { return 256; }
+    long writeSome(const std::int16_t*, std::size_t count) override {
+      return static_cast<long>(count);
+    }
+    int waitForRoom(milliseconds) override { return 1; }
+    int prepare() override { return 0; }
+    int resume() override { return 0; }
+    int stop() override { return 0; }
+    int drain() override { return 0; }
+    int drainProgress() override { return 0; }
+    bool running() override { return true; }
+    std::optional<long> delayFrames() override { return 0; }
+
+   private:
+    std::atomic<bool>& closed_;
+  };
+  std::atomic<bool> closed = false;
+  Speaker speaker([&] { return std::make_unique<AcceptingOutput>(closed); },
+                  monotonicSpeakerClock(), std::nullopt);
+  std::thread loop([&] { speaker.run(); });
+  speaker.start(440, monotonicSpeakerClock().now(),
+                monotonicSpeakerClock().now() + ms(20));
+  speaker.release();
+  EXPECT_TRUE(closed);
+  speaker.resume();
+  speaker.stopAudio();
+  loop.join();
 }
 
 }  // namespace
