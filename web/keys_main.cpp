@@ -20,9 +20,9 @@ EMSCRIPTEN_KEEPALIVE char* golf_key_buffer() { return keyBuffer; }
 // `modifiers`: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGr.
 EMSCRIPTEN_KEEPALIVE int golf_key_taken(int modifiers) {
   keyBuffer[sizeof keyBuffer - 1] = '\0';
-  const golf::keydown::Modifiers held{
-      (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-      (modifiers & 8) != 0, (modifiers & 16) != 0};
-  return golf::keydown::fromKey(keyBuffer, held) ? 1 : 0;
+  return golf::keydown::fromKey(keyBuffer,
+                                golf::keydown::Modifiers::fromBits(modifiers))
+             ? 1
+             : 0;
 }
 }

@@ -16,6 +16,13 @@ struct Modifiers {
   bool meta = false;
   // AltGr as the browser reports it (getModifierState("AltGraph")).
   bool altGraph = false;
+
+  // As the page passes them, one bit each: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta,
+  // 16 AltGr.
+  static Modifiers fromBits(int bits) {
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+            (bits & 16) != 0};
+  }
 };
 
 // `key` is KeyboardEvent.key in UTF-8 ("a", "F1", "ArrowUp", "Dead", ...).

@@ -54,10 +54,8 @@ EMSCRIPTEN_KEEPALIVE char* golf_key_buffer() { return golf::keyBuffer; }
 // clock of the worker the program runs in (performance.now()).
 EMSCRIPTEN_KEEPALIVE int golf_key_down(int modifiers, double timeStamp) {
   golf::keyBuffer[sizeof golf::keyBuffer - 1] = '\0';
-  const golf::keydown::Modifiers held{
-      (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-      (modifiers & 8) != 0, (modifiers & 16) != 0};
-  auto text = golf::keydown::fromKey(golf::keyBuffer, held);
+  auto text = golf::keydown::fromKey(
+      golf::keyBuffer, golf::keydown::Modifiers::fromBits(modifiers));
   if (!text) return 0;
   if (golf::running != nullptr) {
     golf::running->keyArrived(std::move(*text),
