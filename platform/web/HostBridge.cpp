@@ -86,10 +86,7 @@ EM_JS(void, golf_host_file_read, (const char* name, char* out), {
 });
 
 EM_ASYNC_JS(int, golf_host_file_write_async, (const char* name, const char* data, int length, char* error, int errorSize), {
-  let content = "";
-  for (let i = 0; i < length; i += 4096) {
-    content += String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(length, i + 4096)));
-  }
+  const content = FileStore.byteString(HEAPU8.subarray(data, data + length));
   const failure = await golfHost.writeFile(UTF8ToString(name), content);
   if (failure === null) return 1;
   stringToUTF8(failure, error, errorSize);

@@ -74,14 +74,16 @@ class FileStore {
     return String(value);
   }
 
-  static utf8Bytes(text) {
-    const bytes = new TextEncoder().encode(text);
-    let out = "";
+  // Bytes (a Uint8Array) as a file's content: each a character 0-255.
+  static byteString(bytes) {
+    let text = "";
     for (let i = 0; i < bytes.length; i += 4096) {
-      out += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
     }
-    return out;
+    return text;
   }
+
+  static utf8Bytes(text) { return FileStore.byteString(new TextEncoder().encode(text)); }
 
   async transact(stores, mode, work) {
     const db = await this.database();
@@ -186,12 +188,7 @@ class FileStore {
     try {
       const response = await fetch(url);
       if (!response.ok) return;
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      let text = "";
-      for (let i = 0; i < bytes.length; i += 4096) {
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
-      }
-      this.served.set(name, text);
+      this.served.set(name, FileStore.byteString(new Uint8Array(await response.arrayBuffer())));
     } catch (error) { /* then there is no such file */ }
   }
 

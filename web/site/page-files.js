@@ -110,7 +110,7 @@ class PageFiles {
 
   async loadRecords(file) {
     if (file.size > recordsLimit) return `${file.name} was not loaded: it is larger than 64 KiB.`;
-    const content = PageFiles.textOf(new Uint8Array(await file.arrayBuffer()));
+    const content = FileStore.byteString(new Uint8Array(await file.arrayBuffer()));
     const wrong = PageFiles.notRecords(content);
     if (wrong) return `${file.name} was not loaded: ${wrong}.`;
     if (await this.kept(recordsName) !== null) {
@@ -137,15 +137,6 @@ class PageFiles {
     if (lines[lines.length - 1] === "") lines.pop();
     if (lines.length < recordLines) return "it holds fewer lines than the three of each of the three courses";
     return null;
-  }
-
-  // The file's bytes, each a character 0-255, as the programs read them.
-  static textOf(bytes) {
-    let text = "";
-    for (let i = 0; i < bytes.length; i += 4096) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
-    }
-    return text;
   }
 
   // Each character back as its byte. A value the page did not write (a
