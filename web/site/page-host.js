@@ -132,7 +132,6 @@ class GolfPage {
   // bytes. Resolves when all of that is in (or failed: the start says why).
   prepare() {
     if (!this.spare) this.spare = this.spawn();
-    if (PageSound.available()) this.sound.preload();
     return Promise.allSettled([this.keys.load(), this.spare.ready,
       PageSound.available() ? this.sound.preload() : null]);
   }
