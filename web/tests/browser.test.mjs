@@ -7,11 +7,10 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile } from "./harness.mjs";
+import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let server;
 let base;

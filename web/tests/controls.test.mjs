@@ -9,10 +9,9 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startSite, stopSite, GamePage, builtFile } from "./harness.mjs";
+import { startSite, stopSite, GamePage, builtFile, sleep } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let server;
 let base;

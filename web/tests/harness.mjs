@@ -136,6 +136,8 @@ export async function rendererThreadsMs(browser) {
 
 // The site served and the browser started for a file of tests, and both
 // ended after it.
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 export async function startSite(siteDir) {
   const { server, base } = await serve(siteDir);
   return { server, base, browser: await launch() };
@@ -276,7 +278,7 @@ export function builtFile(siteDir, name) {
 // Until `predicate` (run in the page, and awaited there: it may be async,
 // which waitForFunction does not wait for) gives a truthy value.
 export async function waitForAsync(page, predicate, arg, { timeout = 20000, every = 200 } = {}) {
-  for (const end = Date.now() + timeout; ; await new Promise((r) => setTimeout(r, every))) {
+  for (const end = Date.now() + timeout; ; await sleep(every)) {
     const value = await page.evaluate(predicate, arg).catch(() => false);  // (it may be loading again)
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${predicate}`);

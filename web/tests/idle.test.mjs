@@ -7,11 +7,10 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startSite, stopSite, GamePage } from "./harness.mjs";
+import { startSite, stopSite, GamePage, sleep } from "./harness.mjs";
 import { findNotes, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let server;
 let base;

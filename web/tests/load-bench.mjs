@@ -11,7 +11,7 @@
 // but asked again each time); --no-store serves it to be kept nowhere. The
 // first screen is the first rows a run draws.
 import path from "node:path";
-import { serve, launch } from "./harness.mjs";
+import { serve, launch, sleep } from "./harness.mjs";
 
 const args = process.argv.slice(2);
 const site = path.resolve(args.find((a) => !a.startsWith("--") && !/^[0-9.]+$/.test(a)) || "../../build-web/site");
@@ -29,7 +29,6 @@ const { server, base } = await serve(site, {
   sent: (p, status, bytes) => answered.push({ p, status, bytes, at: Date.now() }),
 });
 const browser = await launch();
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // What reached the server from `from` on (a mark: an index into answered).
 function traffic(from, to = answered.length) {

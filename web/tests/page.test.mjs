@@ -7,11 +7,10 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { serve, launch, GamePage } from "./harness.mjs";
+import { startSite, stopSite, launch, GamePage, sleep } from "./harness.mjs";
 import { decodePng } from "./png.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 const inside = (a, width, height) => a.left >= 0 && a.top >= 0 && a.right <= width && a.bottom <= height;
 
@@ -19,15 +18,8 @@ let server;
 let base;
 let browser;
 
-test.before(async () => {
-  ({ server, base } = await serve(site));
-  browser = await launch();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+test.before(async () => ({ server, base, browser } = await startSite(site)));
+test.after(() => stopSite({ server, browser }));
 
 // Rows drawn straight into the page's cells (white on black), from column 1.
 const pattern = {

@@ -9,10 +9,9 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startSite, stopSite, GamePage } from "./harness.mjs";
+import { startSite, stopSite, GamePage, sleep } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const upright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const onItsSide = { ...upright, viewport: { width: 844, height: 390 } };

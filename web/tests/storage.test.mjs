@@ -8,10 +8,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { startSite, stopSite, launchProfile, GamePage, builtFile } from "./harness.mjs";
+import { startSite, stopSite, launchProfile, GamePage, builtFile, sleep } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let server;
 let base;
