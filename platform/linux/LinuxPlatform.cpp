@@ -318,6 +318,11 @@ void LinuxPlatform::writeFile(const std::string& name,
   files::replaceWhole(name, content);
 }
 
+std::optional<std::string> LinuxPlatform::replaceKeepingOld(
+    const std::string& name, const std::string& content) {
+  return files::replaceKeepingOld(name, content);
+}
+
 std::string LinuxPlatform::keepBackup(const std::string& name,
                                       const std::string& content) {
   return files::keepBackup(name, content);
