@@ -223,10 +223,12 @@ void Terminal::waitWhileTooSmall() {
     }
   } back{haveModes, modes};
 
-  pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0},
-                   {STDIN_FILENO, POLLIN, 0}};
-  int ready = poll(fds, 2, -1);
+  pollfd fds[3] = {{signal_guard::wakeFd(), POLLIN, 0},
+                   {STDIN_FILENO, POLLIN, 0},
+                   {signal_guard::childWakeFd(), POLLIN, 0}};
+  int ready = poll(fds, 3, -1);
   if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+  if (fds[2].revents & POLLIN) signal_guard::reapEndedOrphans();
   if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     throw FatalError("lost the terminal");
   }
@@ -451,11 +453,14 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
       timeout = toTimespec(left);
       timeoutPointer = &timeout;
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0},
-                     {signal_guard::wakeFd(), POLLIN, 0}};
-    int ready = ppoll(fds, 2, timeoutPointer, nullptr);
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                     {signal_guard::wakeFd(), POLLIN, 0},
+                     {signal_guard::childWakeFd(), POLLIN, 0}};
+    int ready = ppoll(fds, 3, timeoutPointer, nullptr);
     if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
     if (ready <= 0) continue;
+    // An orphan handed to the game is reaped as it ends, not at the end.
+    if (fds[2].revents & POLLIN) signal_guard::reapEndedOrphans();
     // The key's arrival: now, not when the program gets round to it.
     if ((fds[0].revents & POLLIN) && !readableSince_) {
       readableSince_ = monotonicNow();
