@@ -79,8 +79,8 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
   speaker_ = std::make_unique<Speaker>(options_.audio);
   joystick_ = std::make_unique<Joystick>();
   if (options_.showMeter && terminal_) {
-    // A terminal too small for the game is asked for the row below it too.
-    terminal_->preferRows(screenRows + 1);
+    // A terminal without room for it is asked for the row below the game.
+    terminal_->wantRoomForMeter();
     meter_ = std::make_unique<MeterLine>();
     terminal_->drawOutside = [this] { meter_->draw(now()); };
   }
