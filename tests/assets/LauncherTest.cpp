@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -433,6 +434,111 @@ TEST(Play, SaysWhatWasWrongBeforeBuildingAnything) {
                            "[kavrin|tolvek|murzel|web]\n"
                            "       ./play --check-sound | --help\n");
   }
+}
+
+// ./play in a copy of its own with a stand-in for cmake, which records how
+// it was called and builds nothing (or pretends to, the first time), and
+// one for the launcher the build would make.
+class PlayBuilds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_.path() / "scripts");
+    fs::copy_file(repo() / "play", root_.path() / "play");
+    fs::copy_file(repo() / "scripts" / "deps.sh",
+                  root_.path() / "scripts" / "deps.sh");
+    fs::create_directories(tools_.path());
+    writeFile(tools_.path() / "cmake",
+              "#!/bin/sh\n"
+              "echo \"$*\" >> \"$CMAKE_CALLS\"\n"
+              "case \"$1\" in\n"
+              "  -S) mkdir -p \"$4/launcher\"; : > \"$4/CMakeCache.txt\"\n"
+              "      printf '#!/bin/sh\\necho launcher \"$*\"\\n' "
+              "> \"$4/launcher/kavrin-play\"\n"
+              "      chmod +x \"$4/launcher/kavrin-play\"\n"
+              "      echo '-- Build files have been written' ;;\n"
+              "  --build)\n"
+              "    if [ -n \"${FAIL_BUILD:-}\" ]; then\n"
+              "      echo 'ClubBag.cpp:1: error: no' >&2; exit 2\n"
+              "    fi\n"
+              "    if [ ! -f \"$2/built\" ]; then\n"
+              "      echo 'Consolidate compiler generated dependencies of "
+              "target golfcore'\n"
+              "      echo '[ 40%] Building CXX object core/ClubBag.cpp.o'\n"
+              "      echo '[ 60%] Built target golfcore'\n"
+              "      echo '[100%] Linking CXX executable ../bin/kavrin'\n"
+              "      : > \"$2/built\"\n"
+              "    fi\n"
+              "    echo '[100%] Built target kavrin' ;;\n"
+              "esac\n");
+    fs::permissions(tools_.path() / "cmake", fs::perms::owner_all);
+  }
+  testing::Outcome play(const std::string& variables = "") {
+    return runShell("env -u CMAKE_BUILD_PARALLEL_LEVEL " + variables +
+                    " PATH=" + quoted(tools_.path().string()) + ":\"$PATH\"" +
+                    " CMAKE_CALLS=" + quoted(calls().string()) + " " +
+                    quoted((root_.path() / "play").string()) + " --show-meter");
+  }
+  fs::path calls() const { return tools_.path() / "calls"; }
+  std::string build() const { return (root_.path() / "build").string(); }
+  testing::TempDir root_;
+  testing::TempDir tools_;
+};
+
+// A first build says what each stage does and shows the build's own work
+// (not the targets it finds done); a start with nothing to build says
+// nothing before the launcher.
+TEST_F(PlayBuilds, AFirstBuildSaysWhatItDoesAndALaterStartSaysNothing) {
+  const auto first = play("CMAKE_BUILD_PARALLEL_LEVEL=3");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const std::regex expected(
+      "\\./play: the first start in this copy: checking the Debian packages "
+      "the build needs\n"
+      "\\./play: configuring the build in build/\n"
+      "\\./play: building kavrin and the sound player with 3 jobs\n"
+      "\\[ 40%\\] Building CXX object core/ClubBag\\.cpp\\.o\n"
+      "\\[100%\\] Linking CXX executable \\.\\./bin/kavrin\n"
+      "\\./play: built in [0-9]+ s\n"
+      "launcher --show-meter\n");
+  EXPECT_TRUE(std::regex_match(first.out, expected)) << first.out;
+  EXPECT_EQ(first.err, "");
+
+  const auto again = play("CMAKE_BUILD_PARALLEL_LEVEL=3");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "launcher --show-meter\n");
+  EXPECT_EQ(readFile(calls()),
+            "-S " + root_.path().string() + " -B " + build() + "\n" +
+                "--build " + build() + " -j 3 --target kavrin wplay\n" + "-S " +
+                root_.path().string() + " -B " + build() + "\n" + "--build " +
+                build() + " -j 3 --target kavrin wplay\n");
+}
+
+// A build that fails stops ./play with its status, the launcher unstarted.
+TEST_F(PlayBuilds, AFailedBuildStartsNothing) {
+  const auto run = play("FAIL_BUILD=1");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "ClubBag.cpp:1: error: no\n");
+  EXPECT_EQ(run.out.find("launcher"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("built in"), std::string::npos) << run.out;
+}
+
+TEST_F(PlayBuilds, RunsAsManyJobsAsCoresOrAsTheEnvironmentSays) {
+  const auto cores = runShell("nproc");
+  for (const auto& [variables, jobs] :
+       {std::pair<std::string, std::string>{
+            "", cores.out.substr(0, cores.out.find('\n'))},
+        {"CMAKE_BUILD_PARALLEL_LEVEL=2", "2"}}) {
+    fs::remove(calls());
+    const auto run = play(variables);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readFile(calls()).find(" -j " + jobs + " --target kavrin"),
+              std::string::npos)
+        << variables << ": " << readFile(calls());
+  }
+  const auto wrong = play("CMAKE_BUILD_PARALLEL_LEVEL=many");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err,
+            "./play: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not "
+            "\"many\"\n");
 }
 
 // ALSA set-ups for the sound check: a device that takes anything, and none.
