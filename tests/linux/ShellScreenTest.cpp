@@ -276,41 +276,58 @@ void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
 class ShellEndsWithTheGame : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
-  SKIP_WITHOUT_TMUX();
-  const KillCase& c = GetParam();
-  Scratch scratch;
-  // dash gives the terminal back as it finds it, so only the game can have
-  // restored it.
-  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
-  ASSERT_TRUE(tmux.waitForRow(1, "$"));
+// The game started from dash (which gives the terminal back as it finds
+// it, so only the game can have restored it), its shell open with a job in
+// the foreground that is deaf to the hang-up.
+struct GameWithDeafJob {
+  std::string game, shell, job;
+};
+GameWithDeafJob startWithDeafJob(Tmux& tmux, const Scratch& scratch) {
+  GameWithDeafJob started;
+  if (!tmux.waitForRow(1, "$")) return started;
   tmux.typeLine(probeCommand("shell", scratch.file("game")));
-  const std::string shell = openShell(tmux, scratch);
-  ASSERT_FALSE(shell.empty()) << tmux.screen();
-  const std::string game = readText(scratch.file("game"));
-  // A job of the shell's in the foreground, deaf to the hang-up.
+  started.shell = openShell(tmux, scratch);
+  if (started.shell.empty()) return started;
+  started.game = readText(scratch.file("game"));
   tmux.typeLine(deafJob(scratch.file("job")));
-  const std::string job = jobPid(scratch.file("job"));
-  ASSERT_FALSE(job.empty()) << tmux.screen();
+  started.job = jobPid(scratch.file("job"));
+  return started;
+}
 
-  ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
+// Once a signal has ended the game: its status, nothing of the shell's
+// session running on (the dead wait to be reaped), and the terminal as the
+// user had it.
+void expectEndedAndTheTerminalSane(Tmux& tmux, const GameWithDeafJob& started,
+                                   int status) {
   ASSERT_TRUE(
       tmux.waitFor([&] { return tmux.display("#{alternate_on}") == "0"; }));
   tmux.typeLine("echo status=$?");
-  EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(c.status)))
+  EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(status)))
       << tmux.screen();
-  EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
-  // Nothing of the shell's session runs on (the dead wait to be reaped).
-  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+  EXPECT_TRUE(waitUntil([&] { return processGone(started.shell); }));
+  EXPECT_TRUE(waitUntil([&] { return processGone(started.job); }))
       << "the shell's job outlived the game";
-  EXPECT_EQ(sessionLeft(shell), "");
-  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+  EXPECT_EQ(sessionLeft(started.shell), "");
+  if (!processGone(started.job)) kill(-std::stoi(started.job), SIGKILL);
   tmux.sendText(
       "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
       "-e -icanon -e -echo -e ixon -e -ixon)");
   tmux.sendKeys({"Enter"});
   EXPECT_TRUE(tmux.waitForText("\nmodes: ixon icanon echo\n")) << tmux.screen();
   EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+}
+
+TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
+  SKIP_WITHOUT_TMUX();
+  const KillCase& c = GetParam();
+  Scratch scratch;
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
+  const GameWithDeafJob started = startWithDeafJob(tmux, scratch);
+  ASSERT_FALSE(started.job.empty()) << tmux.screen();
+  ASSERT_EQ(
+      runProgram({"kill", std::string("-") + c.signal, started.game}).status,
+      0);
+  expectEndedAndTheTerminalSane(tmux, started, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,32 +364,12 @@ TEST(ShellScreen, ASecondEndingSignalWaitsForTheFirstOnesEnding) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
   Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
-  ASSERT_TRUE(tmux.waitForRow(1, "$"));
-  tmux.typeLine(probeCommand("shell", scratch.file("game")));
-  const std::string shell = openShell(tmux, scratch);
-  ASSERT_FALSE(shell.empty()) << tmux.screen();
-  const std::string game = readText(scratch.file("game"));
-  tmux.typeLine(deafJob(scratch.file("job")));
-  const std::string job = jobPid(scratch.file("job"));
-  ASSERT_FALSE(job.empty()) << tmux.screen();
-
-  ASSERT_EQ(runProgram({"kill", "-TERM", game}).status, 0);
+  const GameWithDeafJob started = startWithDeafJob(tmux, scratch);
+  ASSERT_FALSE(started.job.empty()) << tmux.screen();
+  ASSERT_EQ(runProgram({"kill", "-TERM", started.game}).status, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  runProgram({"kill", "-TERM", game});
-  ASSERT_TRUE(
-      tmux.waitFor([&] { return tmux.display("#{alternate_on}") == "0"; }));
-  tmux.typeLine("echo status=$?");
-  EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(128 + SIGTERM)))
-      << tmux.screen();
-  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
-      << "the shell's job outlived the game";
-  EXPECT_EQ(sessionLeft(shell), "");
-  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
-  tmux.sendText(
-      "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
-      "-e -icanon -e -echo)");
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitForText("\nmodes: icanon echo\n")) << tmux.screen();
+  runProgram({"kill", "-TERM", started.game});
+  expectEndedAndTheTerminalSane(tmux, started, 128 + SIGTERM);
 }
 
 TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {

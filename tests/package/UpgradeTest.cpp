@@ -26,17 +26,25 @@ class GameDirectory : public Extracted {
   // Starts a program through the launcher (the package's, or the one
   // given) as a user would, but without a terminal: the program stops at
   // once, after the launcher has prepared the game directory.
-  void launch(const fs::path& launcher = "") {
+  void launch(const fs::path& given = "") {
+    const fs::path launcher =
+        given.empty() ? usr() / "games" / "murzel" : given;
     writeFile(home_.path() / "alsa.conf", "pcm.!default { type null }\n");
     const auto run = runShell(
         "env -u XDG_DATA_HOME HOME=" + quoted(home_.path().string()) +
         " ALSA_CONFIG_PATH=" + quoted((home_.path() / "alsa.conf").string()) +
-        " " +
-        quoted((launcher.empty() ? usr() / "games" / "murzel" : launcher)
-                   .string()));
+        " " + quoted(launcher.string()));
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(run.err,
-              "murzel: standard input and output must be a terminal\n");
+    EXPECT_EQ(run.err, launcher.filename().string() +
+                           ": standard input and output must be a terminal\n");
+  }
+  // The package unpacked again into `root`, as another copy of it: its usr.
+  fs::path unpackInto(const testing::TempDir& root) {
+    EXPECT_EQ(runShell("dpkg-deb -x " + quoted(deb_.string()) + " " +
+                       quoted(root.path().string()))
+                  .status,
+              0);
+    return root.path() / "usr";
   }
   // Replaces an installed file as an upgrade does: the new one written
   // beside it and renamed over it.
@@ -91,17 +99,8 @@ TEST_F(GameDirectory, FollowsAnUpgradeKeepsThePlayersFilesAndOutlivesARemoval) {
 
   // Installed again, somewhere else: the links lead to it.
   testing::TempDir elsewhere;
-  ASSERT_EQ(runShell("dpkg-deb -x " + quoted(deb_.string()) + " " +
-                     quoted(elsewhere.path().string()))
-                .status,
-            0);
-  const fs::path moved = elsewhere.path() / "usr";
-  writeFile(home_.path() / "alsa.conf", "pcm.!default { type null }\n");
-  const auto run = runShell(
-      "env -u XDG_DATA_HOME HOME=" + quoted(home_.path().string()) +
-      " ALSA_CONFIG_PATH=" + quoted((home_.path() / "alsa.conf").string()) +
-      " " + quoted((moved / "games" / "tolvek").string()));
-  EXPECT_EQ(run.status, 1) << run.err;
+  const fs::path moved = unpackInto(elsewhere);
+  launch(moved / "games" / "tolvek");
   const fs::path data = moved / "share" / "games" / "kavrin";
   EXPECT_EQ(fs::read_symlink(dir() / "golf.wav"), data / "golf.wav");
   EXPECT_TRUE(readFile(dir() / "kavrin.txt") == readFile(data / "kavrin.txt"));
@@ -117,11 +116,7 @@ TEST_F(GameDirectory, ItsLinksLeadToTheFilesOfWhicheverInstallationRuns) {
   const fs::path clone =
       fs::path(testing::binDir()).parent_path() / "launcher" / "murzel";
   testing::TempDir elsewhere;
-  ASSERT_EQ(runShell("dpkg-deb -x " + quoted(deb_.string()) + " " +
-                     quoted(elsewhere.path().string()))
-                .status,
-            0);
-  const fs::path unpacked = elsewhere.path() / "usr";
+  const fs::path unpacked = unpackInto(elsewhere);
   fs::create_directories(dir());
   fs::create_directories(home_.path() / "own");
   writeFile(home_.path() / "own" / "clap.wav", "the player's clap");

@@ -238,6 +238,16 @@ void Terminal::showMeterNotice() {
 // Until a key, which is taken for the answer (the game plays on without
 // the meter), or a window-size change (which may make room).
 void Terminal::waitAtMeterNotice() {
+  if (waitForKeyOrResize()) {
+    bool answered = false;
+    readKeyCodes([&](std::uint32_t, bool) { answered = true; });
+    if (answered) meterWanted_ = false;
+  }
+  signal_guard::drainWake();
+  applyWindowSize();
+}
+
+bool Terminal::waitForKeyOrResize() {
   pollfd fds[3] = {{signal_guard::wakeFd(), POLLIN, 0},
                    {STDIN_FILENO, POLLIN, 0},
                    {signal_guard::childWakeFd(), POLLIN, 0}};
@@ -247,15 +257,7 @@ void Terminal::waitAtMeterNotice() {
     throw FatalError("lost the terminal");
   }
   if (fds[2].revents & POLLIN) signal_guard::reapEndedOrphans();
-  if (fds[1].revents & POLLIN) {
-    bool answered = false;
-    readKeyCodes([&](std::uint32_t, bool) { answered = true; });
-    if (answered) meterWanted_ = false;
-  }
-  if (fds[0].revents & POLLIN) {
-    signal_guard::drainWake();
-    applyWindowSize();
-  }
+  return (fds[1].revents & POLLIN) != 0;
 }
 
 // Until a window-size change or a key: a key that leaves ends the program
@@ -277,16 +279,7 @@ void Terminal::waitWhileTooSmall() {
     }
   } back{haveModes, modes};
 
-  pollfd fds[3] = {{signal_guard::wakeFd(), POLLIN, 0},
-                   {STDIN_FILENO, POLLIN, 0},
-                   {signal_guard::childWakeFd(), POLLIN, 0}};
-  int ready = poll(fds, 3, -1);
-  if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
-  if (fds[2].revents & POLLIN) signal_guard::reapEndedOrphans();
-  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    throw FatalError("lost the terminal");
-  }
-  if (fds[1].revents & POLLIN) {
+  if (waitForKeyOrResize()) {
     const TimePoint arrived = monotonicNow();
     bool leave = false;
     readKeyCodes([&](std::uint32_t code, bool isKeyCode) {

@@ -108,6 +108,10 @@ class Terminal {
   bool meterNoticeDue();
   void showMeterNotice();
   void waitAtMeterNotice();
+  // Blocks until the keyboard has input (true) or the window may have
+  // changed size (false), reaping the orphans that end meanwhile. Throws
+  // FatalError when the terminal has gone.
+  bool waitForKeyOrResize();
   // Shows `lines` alone on the terminal, each wrapped to its width.
   void showAlone(const std::vector<std::string>& lines);
   void drawCells();
