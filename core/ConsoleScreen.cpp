@@ -109,7 +109,9 @@ void ConsoleScreen::eraseEcho() {
 
 void ConsoleScreen::putCell(int row, int column, Cell cell) {
   platform_.putCell(row, column, cell);
-  if (!echoing_) spoken_.written(row, column, drawing_ == Cells::Picture);
+  if (!echoing_) {
+    spoken_.written(row, column, cell.character, drawing_ == Cells::Picture);
+  }
 }
 
 void ConsoleScreen::scrollUp() {

@@ -88,12 +88,13 @@ std::string spokenRow(const std::string& characters,
   return line;
 }
 
-void SpokenRows::written(int row, int column, bool picture) {
+void SpokenRows::written(int row, int column, std::uint8_t character,
+                         bool picture) {
   if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
     return;
   }
   const auto r = static_cast<std::size_t>(row - 1);
-  written_[r] = true;
+  if (character != ' ') written_[r] = true;
   picture_[r][static_cast<std::size_t>(column - 1)] = picture;
 }
 

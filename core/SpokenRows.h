@@ -34,8 +34,10 @@ std::string utf8Character(std::uint8_t character);
 
 class SpokenRows {
  public:
-  // A cell the console screen wrote, with the same content or not.
-  void written(int row, int column, bool picture);
+  // A cell the console screen wrote, with the same content or not. A
+  // blank written over a row (a part of it erased) does not make it a row
+  // to say again: what is left of it was said already.
+  void written(int row, int column, std::uint8_t character, bool picture);
   // The screen moved up by a row; the new last row is blank.
   void scrolledUp();
   // The program pauses: what the written rows show now is kept to be said.
