@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -52,15 +53,22 @@ struct SpeechOutput::Channel {
   std::mutex mutex;
   std::condition_variable changed;
   bool cancelWanted = false;
-  std::optional<Words> next;
+  // Each is sent after a cancel of what is being said, in order.
+  std::deque<Words> waiting;
   bool stopping = false;
   std::promise<void> closed;
 
-  void hand(std::optional<Words> words) {
+  // `replaces`: words not sent yet are dropped first (a new screen's words
+  // make them stale); else they keep their turn (typed characters).
+  void hand(std::optional<Words> words, bool replaces) {
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      cancelWanted = true;
-      next = std::move(words);
+      if (replaces) waiting.clear();
+      if (words) {
+        waiting.push_back(std::move(*words));
+      } else {
+        cancelWanted = true;
+      }
     }
     changed.notify_one();
   }
@@ -74,19 +82,23 @@ void run(const std::shared_ptr<SpeechOutput::Channel>& channel,
   SPDConnection* connection = openConnection(client);
   bool reconnected = false;
   for (;;) {
-    bool cancel = false;
     std::optional<Words> words;
     {
       std::unique_lock<std::mutex> lock(channel->mutex);
       channel->changed.wait(lock, [&] {
-        return channel->stopping || channel->cancelWanted || channel->next;
+        return channel->stopping || channel->cancelWanted ||
+               !channel->waiting.empty();
       });
       if (channel->stopping) break;
-      cancel = std::exchange(channel->cancelWanted, false);
-      words = std::exchange(channel->next, std::nullopt);
+      // Words bring their own cancel.
+      channel->cancelWanted = false;
+      if (!channel->waiting.empty()) {
+        words = std::move(channel->waiting.front());
+        channel->waiting.pop_front();
+      }
     }
     if (connection == nullptr) continue;  // silent for good
-    bool sent = !cancel || spd_cancel(connection) == 0;
+    bool sent = spd_cancel(connection) == 0;
     if (sent && words) sent = send(connection, *words);
     if (sent || connection->stream != nullptr) continue;
     // The server has gone: once it is reached again, what was being said
@@ -133,13 +145,13 @@ SpeechOutput::~SpeechOutput() {
 }
 
 void SpeechOutput::say(std::string text) {
-  channel_->hand(Words{WordsKind::Text, std::move(text)});
+  channel_->hand(Words{WordsKind::Text, std::move(text)}, true);
 }
 
 void SpeechOutput::sayCharacter(std::string character) {
-  channel_->hand(Words{WordsKind::Character, std::move(character)});
+  channel_->hand(Words{WordsKind::Character, std::move(character)}, false);
 }
 
-void SpeechOutput::cancel() { channel_->hand(std::nullopt); }
+void SpeechOutput::cancel() { channel_->hand(std::nullopt, true); }
 
 }  // namespace golf

@@ -25,9 +25,10 @@ class SpeechOutput {
   SpeechOutput& operator=(const SpeechOutput&) = delete;
 
   // Cancels what is being said, then says `text` (lines parted by "\n").
-  // Words handed over earlier and not sent yet are dropped.
+  // Words handed over earlier and not sent yet are dropped: they are stale.
   void say(std::string text);
-  // The same for one character, named as a character (a blank as "space").
+  // Cancels what is being said, then names one character (a blank as
+  // "space"); characters typed quickly are each said in their turn.
   void sayCharacter(std::string character);
   // Cancels what is being said and drops whatever is not sent yet.
   void cancel();
