@@ -101,6 +101,14 @@ std::string openShell(Tmux& tmux, const Scratch& scratch) {
   return readText(scratch.file("shell"));
 }
 
+// Exits the probe's shell and waits for the probe's word that it is back.
+// The screen is cleared first: what the shell left there (prompts as long
+// as the temporary directory's path) would share row 12 with the word.
+bool leaveTheShell(Tmux& tmux) {
+  tmux.typeLine("clear; exit");
+  return tmux.waitForRow(12, "back from the shell");
+}
+
 // A bash with job control, so that a stop of the game has a shell to
 // return to.
 const char* const jobControlBash =
@@ -224,8 +232,7 @@ TEST(ShellScreen, BlinkingTextKeepsItsBlinkOnTheGamesScreen) {
   const std::size_t word = text.find("BLINK-steady");
   ASSERT_NE(word, std::string::npos) << line;
   EXPECT_EQ(blinking.substr(word, 12), "bbbbb.......") << line;
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
 }
 
 TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
@@ -241,8 +248,7 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   tmux.typeLine("echo interrupted");
   EXPECT_TRUE(tmux.waitForText("\ninterrupted")) << tmux.screen();
   EXPECT_EQ(tmux.screen().find("\nslept"), std::string::npos);
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
 }
 
 // A job in the game's shell that ignores the hang-up (and SIGTERM and
@@ -395,8 +401,7 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   tmux.typeLine("echo after-the-stop");
   EXPECT_TRUE(tmux.waitForText("\nafter-the-stop")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
 }
 
 // A job left running when the shell exits (nohup'ed, so deaf to the
@@ -411,8 +416,7 @@ TEST(ShellScreen, AJobLeftRunningEndsWhenTheShellExits) {
                 " > /dev/null 2>&1 &");
   const std::string job = jobPid(scratch.file("job"));
   ASSERT_FALSE(job.empty()) << tmux.screen();
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
       << "the job outlived the shell";
   EXPECT_EQ(sessionLeft(shell), "");
@@ -455,8 +459,7 @@ TEST(ShellScreen, AStopDuringACommandLeavesItTheShellsForegroundJob) {
   // And the shell has the keys again.
   tmux.typeLine("echo at-the-prompt");
   EXPECT_TRUE(tmux.waitForText("\nat-the-prompt")) << tmux.screen();
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
   EXPECT_EQ(sessionLeft(shell), "");
   if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
 }
@@ -502,8 +505,7 @@ TEST(ShellScreen, ItsSetsidJobsAndDaemonsEndWhenItExits) {
   EXPECT_FALSE(processGone(job));
   EXPECT_FALSE(processGone(daemon));
 
-  tmux.typeLine("exit");
-  ASSERT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  ASSERT_TRUE(leaveTheShell(tmux)) << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return reaped(job); }))
       << "the setsid job outlived the shell, state " << processState(job);
   EXPECT_TRUE(waitUntil([&] { return reaped(daemon); }))
@@ -541,8 +543,7 @@ TEST(ShellScreen, OrphansHandedToTheGameAreReapedAsTheyEnd) {
   EXPECT_FALSE(processGone(shell));
   tmux.typeLine("echo still-here");
   EXPECT_TRUE(tmux.waitForText("\nstill-here")) << tmux.screen();
-  tmux.typeLine("clear; exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
   tmux.sendText("q");
 }
 
