@@ -10,7 +10,7 @@ void showHolePanel(Game& game) {
   ConsoleScreen& screen = game.core.screen;
   const HoleRecord& hole = round.currentHole;
 
-  round.recallF2 = RecallF2::HolePanel;
+  round.ballRecall = BallRecall::HolePanel;
   round.pitchingWedgeShot = false;
   round.nearPinApplause = true;
   round.puttShown = false;

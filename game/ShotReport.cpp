@@ -41,7 +41,7 @@ void reportShot(Game& game, bool countStroke) {
     return;
   }
   screen.spaces(40, OutputPath::Screen);
-  round.recallF2 = RecallF2::ShotReport;
+  round.ballRecall = BallRecall::ShotReport;
   writeReportLines(game);
   if (round.lie == Terrain::Fairway && round.applausePending) {
     round.applausePending = false;

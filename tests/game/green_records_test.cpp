@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
   installHotKeys(game);
-  game.round.recallF1 = RecallF1::PlayAgainQuestion;
+  game.round.recall = Recall::ScoreCard;
   const std::string name =
       "Maximilian Alexander Bartholomew Fitzgerald-Worthington IIII";
   ASSERT_EQ(name.size(), 60u);
