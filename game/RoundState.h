@@ -44,7 +44,7 @@ struct RoundState {
   float holeNumber = 0;
   HoleRecord currentHole;
   float distanceToHole = 0;
-  int lie = 0;
+  Terrain lie = Terrain::Fairway;
   float holeStrokes = 0;
   float totalStrokes = 0;
   float totalPar = 0;

@@ -383,7 +383,7 @@ TEST_F(OneShot, TheDistanceBandsAfterAStraight277YardDrive) {
   struct Case {
     float yardsToHole;
     ShotEnd end;
-    int lie;
+    Terrain lie;
     float pinDistance;
     bool tooMuchClub;
   };
@@ -455,7 +455,7 @@ TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
 TEST_F(OneShot, DispatchByClubAndLie) {
   struct Case {
     ClubChoice club;
-    int lie;
+    Terrain lie;
     float holeStrokes;
     ShotKind kind;
     float clubValueAfter;
