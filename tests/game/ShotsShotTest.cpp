@@ -1,12 +1,11 @@
 // The shot cycle of a hole played through the whole program: swing, flight,
 // lie, report, penalties and applause, until the ball reaches the green.
-#include "game/Shot.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "game/Shot.h"
 #include "game/ShotReport.h"
 #include "support/Schedule.h"
 

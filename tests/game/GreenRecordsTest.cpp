@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "GreenPlay.h"
 #include "core/TextFile.h"
 #include "game/CourseRecords.h"
 #include "game/HotKeys.h"
-#include "green_play.h"
 #include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {
