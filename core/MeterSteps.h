@@ -15,8 +15,8 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "core/MeterNotes.h"
 #include "platform/Platform.h"
 
 namespace golf {
@@ -53,22 +53,22 @@ class HeardNotes {
   std::deque<Heard> notes_;
 };
 
-// One run of a meter on `ladder`, its notes played with `lengthPrefix`
-// (e.g. "l64n"). The platform is told of each note and when it is heard,
-// and that the meter has stopped when the run ends (also when it is left
-// by the leave question).
+// One run of a meter, its notes played as its description says. The
+// platform is told of each note and when it is heard, and that the meter
+// has stopped when the run ends (also when it is left by the leave
+// question).
 class MeterRun {
  public:
-  MeterRun(Core& core, MeterLadder ladder, std::string_view lengthPrefix);
+  MeterRun(Core& core, const MeterDescription& meter);
   ~MeterRun();
   MeterRun(const MeterRun&) = delete;
   MeterRun& operator=(const MeterRun&) = delete;
 
-  // One step: the note (the prefix and the note number as number text),
-  // then one raw look at the keyboard (any key counts and is used up; no
-  // hot keys) and one at the button latch. A press gives the note taken:
-  // for a key the note heard when it arrived, for the button (whose latch
-  // tells no time) this step's note. Nothing without a press.
+  // One step: the note (its music string), then one raw look at the keyboard
+  // (any key counts and is used up; no hot keys) and one at the button latch. A
+  // press gives the note taken: for a key the note heard when it arrived, for
+  // the button (whose latch tells no time) this step's note. Nothing without a
+  // press.
   std::optional<int> step(int note);
 
   // The meter has stopped.
@@ -79,8 +79,7 @@ class MeterRun {
   void cutAtBreaks();
 
   Core& core_;
-  MeterLadder ladder_;
-  std::string prefix_;
+  const MeterDescription& meter_;
   HeardNotes heard_;
   std::uint64_t interruptions_ = 0;
   std::uint64_t restarts_ = 0;

@@ -11,34 +11,22 @@
 
 namespace golf {
 
-namespace {
-
-constexpr int topNote = 80;
-
-}  // namespace
-
 float puttMeter(Core& core) {
-  MeterRun meter(core, MeterLadder::Putt, "l32n");
+  const MeterDescription& ladder = puttMeterLadder;
+  MeterRun meter(core, ladder);
   for (;;) {
-    // A stop ends the sweep at the step where it is read; a stop on the
-    // rest (note 0, also for a key that arrived before the first note was
-    // heard) reads 0 and the meter goes on with the next sweep.
-    for (int note = 0; note <= topNote; ++note) {
-      if (auto stop = meter.step(note)) {
-        if (*stop != 0) {
-          meter.finish();
-          return static_cast<float>(*stop);
+    // A stop ends the half-sweep at the step where it is read; a stop on
+    // the rest (note 0, also for a key that arrived before the first note
+    // was heard) reads 0 and the meter goes on with the next half.
+    for (bool rising : {true, false}) {
+      for (int step = 0; step < ladder.notesPerHalfSweep(); ++step) {
+        if (auto stop = meter.step(ladder.noteOfStep(rising, step))) {
+          if (*stop != 0) {
+            meter.finish();
+            return static_cast<float>(*stop);
+          }
+          break;
         }
-        break;
-      }
-    }
-    for (int note = topNote; note >= 0; --note) {
-      if (auto stop = meter.step(note)) {
-        if (*stop != 0) {
-          meter.finish();
-          return static_cast<float>(*stop);
-        }
-        break;
       }
     }
   }

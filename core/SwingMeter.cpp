@@ -1,7 +1,5 @@
 #include "core/SwingMeter.h"
 
-#include <string>
-
 #include "core/Core.h"
 #include "core/Exact.h"
 #include "core/MeterSteps.h"
@@ -11,22 +9,17 @@ namespace golf {
 float runSwingMeter(Core& core) {
   playMeterCues(core);
 
-  constexpr int low = static_cast<int>(lowestMeterNote);
-  constexpr int high = static_cast<int>(highestMeterNote);
-  MeterRun meter(core, MeterLadder::Swing, "l64n");
+  const MeterDescription& ladder = swingMeterLadder;
+  MeterRun meter(core, ladder);
   // A key that arrived before the first note was heard takes that note,
   // the lowest: a void swing.
   for (;;) {
-    for (int note = low; note <= high; ++note) {
-      if (auto stop = meter.step(note)) {
-        meter.finish();
-        return static_cast<float>(*stop);
-      }
-    }
-    for (int note = high; note >= low; --note) {
-      if (auto stop = meter.step(note)) {
-        meter.finish();
-        return static_cast<float>(*stop);
+    for (bool rising : {true, false}) {
+      for (int step = 0; step < ladder.notesPerHalfSweep(); ++step) {
+        if (auto stop = meter.step(ladder.noteOfStep(rising, step))) {
+          meter.finish();
+          return static_cast<float>(*stop);
+        }
       }
     }
   }
