@@ -253,10 +253,8 @@ int main(int argc, char** argv) {
   }
   std::printf("audio output: %s\n",
               platform.audible() ? "audio device" : "silent (no audio device)");
-  const golf::MeterDescription* ladders[] = {&golf::swingMeterLadder,
-                                             &golf::puttMeterLadder};
   double worst = 0.0;
-  for (const golf::MeterDescription* ladder : ladders) {
+  for (const golf::MeterDescription* ladder : golf::meterLadders) {
     worst = std::max(worst, run(platform, keyboard, tones, *ladder));
   }
   const auto sweepLatency = platform.outputLatency();
@@ -293,7 +291,7 @@ int main(int argc, char** argv) {
 
   const int latenciesMs[] = {0, 20, 50, 120, 250};
   std::vector<std::string> lines;
-  for (const golf::MeterDescription* ladder : ladders) {
+  for (const golf::MeterDescription* ladder : golf::meterLadders) {
     const std::string name(ladder->name);
     for (bool rising : {true, false}) {
       for (int latencyMs : latenciesMs) {

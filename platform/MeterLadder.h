@@ -37,6 +37,10 @@ inline constexpr MeterDescription swingMeterLadder{MeterLadder::Swing, "swing",
 inline constexpr MeterDescription puttMeterLadder{MeterLadder::Putt, "putt", 32,
                                                   0, 80};
 
+// Both, in the order the benchmarks play them.
+inline constexpr const MeterDescription* meterLadders[] = {&swingMeterLadder,
+                                                           &puttMeterLadder};
+
 constexpr const MeterDescription& meterLadder(MeterLadder ladder) {
   return ladder == MeterLadder::Swing ? swingMeterLadder : puttMeterLadder;
 }
