@@ -229,6 +229,14 @@ std::string AutoPlayer::transcript() const {
     }
     all << " " << event.at.count() << "\n";
   }
+  all << "utterances " << utterances().size() << "\n";
+  for (const Utterance& utterance : utterances()) {
+    all << "said " << static_cast<int>(utterance.kind);
+    for (const std::string& line : utterance.lines) {
+      all << " | " << printable(line);
+    }
+    all << "\n";
+  }
   all << "file events " << fileEvents.size() << "\n";
   for (const std::string& event : fileEvents) all << event << "\n";
   for (const auto& [name, content] : files) {

@@ -4,8 +4,8 @@
 // then with a recall key, Esc's exit menu or F10's leave question first;
 // it stops each meter on a note of its own choosing. Everything the program
 // did is written into a transcript: every screen it waited at, every tone,
-// command line, meter call and file. Two builds that play a seed alike give
-// the same transcript to the byte.
+// command line, meter call, utterance and file. Two builds that play a seed
+// alike give the same transcript to the byte.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Whole sessions played by the auto-player from fixed seeds, each held to
 // the digest of its transcript in sessions.txt: every screen at a key wait,
-// every tone, command line, meter call and file of a kavrin round on each
-// course, a tolvek and a murzel session. A change that is meant to leave
+// every tone, command line, meter call, utterance and file of a kavrin round on
+// each course, a tolvek and a murzel session. A change that is meant to leave
 // the programs as they are leaves these digests as they are.
 //
 // When one differs on purpose, the failure gives the new line for
