@@ -70,6 +70,22 @@ void MeterRun::cutAtBreaks() {
   restarts_ = restarts;
 }
 
+int MeterRun::sweepUntil(const std::function<bool(int stop)>& taken) {
+  for (;;) {
+    for (bool rising : {true, false}) {
+      for (int at = 0; at < meter_.notesPerHalfSweep(); ++at) {
+        const std::optional<int> stop = step(meter_.noteOfStep(rising, at));
+        if (!stop) continue;
+        if (taken(*stop)) {
+          finish();
+          return *stop;
+        }
+        break;
+      }
+    }
+  }
+}
+
 std::optional<int> MeterRun::step(int note) {
   core_.tones.playMusic(meterNoteMusic(meter_, note));
   // A break while this note was being started (it then started afresh)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,12 @@ class MeterRun {
   // the button (whose latch tells no time) this step's note. Nothing without a
   // press.
   std::optional<int> step(int note);
+
+  // The ladder's steps, half-sweep after half-sweep, until a press gives a
+  // stop that `taken` accepts: the meter has then stopped, and that note is
+  // returned. A stop it refuses ends the half-sweep at the step where it
+  // was read, and the next half begins.
+  int sweepUntil(const std::function<bool(int stop)>& taken);
 
   // The meter has stopped.
   void finish();

@@ -12,24 +12,12 @@
 namespace golf {
 
 float puttMeter(Core& core) {
-  const MeterDescription& ladder = puttMeterLadder;
-  MeterRun meter(core, ladder);
-  for (;;) {
-    // A stop ends the half-sweep at the step where it is read; a stop on
-    // the rest (note 0, also for a key that arrived before the first note
-    // was heard) reads 0 and the meter goes on with the next half.
-    for (bool rising : {true, false}) {
-      for (int step = 0; step < ladder.notesPerHalfSweep(); ++step) {
-        if (auto stop = meter.step(ladder.noteOfStep(rising, step))) {
-          if (*stop != 0) {
-            meter.finish();
-            return static_cast<float>(*stop);
-          }
-          break;
-        }
-      }
-    }
-  }
+  MeterRun meter(core, puttMeterLadder);
+  // A stop on the rest (note 0, also for a key that arrived before the
+  // first note was heard) reads 0 and is no stop: the meter goes on with
+  // the next half-sweep.
+  return static_cast<float>(
+      meter.sweepUntil([](int stop) { return stop != 0; }));
 }
 
 float runPuttMeter(Core& core) {

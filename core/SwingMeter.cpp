@@ -9,20 +9,10 @@ namespace golf {
 float runSwingMeter(Core& core) {
   playMeterCues(core);
 
-  const MeterDescription& ladder = swingMeterLadder;
-  MeterRun meter(core, ladder);
-  // A key that arrived before the first note was heard takes that note,
-  // the lowest: a void swing.
-  for (;;) {
-    for (bool rising : {true, false}) {
-      for (int step = 0; step < ladder.notesPerHalfSweep(); ++step) {
-        if (auto stop = meter.step(ladder.noteOfStep(rising, step))) {
-          meter.finish();
-          return static_cast<float>(*stop);
-        }
-      }
-    }
-  }
+  MeterRun meter(core, swingMeterLadder);
+  // Any stop is taken; a key that arrived before the first note was heard
+  // takes that note, the lowest: a void swing.
+  return static_cast<float>(meter.sweepUntil([](int) { return true; }));
 }
 
 std::optional<float> swingPowerFor(float meterStop) {
