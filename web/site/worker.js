@@ -4,11 +4,12 @@
 // calls `golfHost` (platform/web/HostBridge.cpp). The worker sends the
 // cells to the page, the notes and samples to the note renderer (an
 // AudioWorklet, over a port the page hands over) and keeps the files in
-// IndexedDB. Times crossing to the page are milliseconds since the epoch
-// (performance.timeOrigin + performance.now()), as the two clocks differ.
+// IndexedDB; its messages are those of protocol.js. Times crossing to the
+// page are milliseconds since the epoch (performance.timeOrigin +
+// performance.now()), as the two clocks differ.
 "use strict";
 
-importScripts("files.js");
+importScripts("protocol.js", "files.js");
 
 // The info page the game serves with itself: its address carries the
 // build's content hash, the program's name for it does not.
@@ -73,7 +74,7 @@ class SoundSchedule {
     port.onmessage = (event) => {
       // A note reached the renderer too late or too early: the mapping
       // the run kept no longer holds.
-      if (event.data.t === "off") this.run = null;
+      if (event.data.t === GolfTag.off) this.run = null;
     };
   }
 
@@ -103,7 +104,7 @@ class SoundSchedule {
     if (!this.plays() || this.resting) return;
     this.resting = true;
     this.run = null;
-    this.post({ t: "rest" });
+    this.post(GolfMessage.rest());
   }
 
   quietForMs() { return Math.max(0, this.quietFromMs - performance.now()); }
@@ -111,7 +112,7 @@ class SoundSchedule {
   // A sound while resting: held, and the page asked to wake the output.
   hold(play) {
     this.held.push(play);
-    if (!this.waking) this.post({ t: "wake" });
+    if (!this.waking) this.post(GolfMessage.wake());
     this.waking = true;
   }
 
@@ -150,11 +151,11 @@ class SoundSchedule {
     const run = this.run;
     if (run && run.end + runGapSeconds * this.rate > this.renderFrameNow()) {
       // A long run keeps its offset, but is told soon of a stall.
-      if (performance.now() - this.mapping.ms > mappingAgeMs) this.post({ t: "clock?" });
+      if (performance.now() - this.mapping.ms > mappingAgeMs) this.post(GolfMessage.clockWanted());
       return run;
     }
     this.run = { offset: this.freshOffset(), end: 0 };
-    this.post({ t: "clock?" });
+    this.post(GolfMessage.clockWanted());
     return this.run;
   }
 
@@ -187,9 +188,9 @@ class SoundSchedule {
     if (Math.abs(start - run.end) < 2) start = run.end;
     if (end < start) end = start;
     run.end = end;
-    const note = { t: "tone", frequency, start: Math.round(start), end: Math.round(end) };
+    const note = GolfMessage.tone({ frequency, start: Math.round(start), end: Math.round(end) });
     if (frequency > 0 && note.end > note.start) this.port.postMessage(note);
-    if (this.log) this.post({ t: "sound", sound: { ...note, counts, at: this.renderFrameNow() } });
+    if (this.log) this.post(GolfMessage.sound({ sound: { ...note, counts, at: this.renderFrameNow() } }));
   }
 
   toneLeadMs() {
@@ -222,8 +223,9 @@ class SoundSchedule {
                                                this.renderFrameNow() + 1),
                                       this.latestStart(now)));
     run.end = start + seconds * this.rate;
-    this.port.postMessage({ t: "sample", name, start });
-    if (this.log) this.post({ t: "sound", sound: { t: "sample", name, start, end: run.end, at: this.renderFrameNow() } });
+    const sample = GolfMessage.sample({ name, start });
+    this.port.postMessage(sample);
+    if (this.log) this.post(GolfMessage.sound({ sound: { ...sample, end: run.end, at: this.renderFrameNow() } }));
     const endsInMs = ((run.end - this.renderFrameNow()) / this.rate) * 1000;
     return new Promise((resolve) => setTimeout(() => resolve(true), Math.max(0, endsInMs)));
   }
@@ -249,7 +251,7 @@ class WorkerHost {
     this.fileRead = null;
     this.preparing = null;
     this.fileError = "";
-    this.files.onDamaged = (name, backup, text) => postMessage({ t: "damaged", name, backup, text });
+    this.files.onDamaged = (name, backup, text) => postMessage(GolfMessage.damaged({ name, backup, text }));
     // The files of this run alone, once the browser keeps none.
     this.memory = null;
     // The release of each file lock held, by file name.
@@ -276,7 +278,7 @@ class WorkerHost {
   sendScreen() {
     this.flushQueued = false;
     if (this.rows.length === 0 && !this.cursor) return;
-    postMessage({ t: "screen", rows: this.rows, cursor: this.cursor });
+    postMessage(GolfMessage.screen({ rows: this.rows, cursor: this.cursor }));
     this.rows = [];
     this.cursor = null;
   }
@@ -285,7 +287,7 @@ class WorkerHost {
   // page's keys and what it reads out follow it.
   inputWanted(kind, keys, rowsWritten) {
     this.sendScreen();
-    postMessage({ t: "wanted", kind, keys, rowsWritten });
+    postMessage(GolfMessage.wanted({ kind, keys, rowsWritten }));
   }
 
   // --- Keys and the button.
@@ -351,11 +353,11 @@ class WorkerHost {
 
   // --- The visible meter, shown by the page when the note is heard.
   meterNote(ladder, note, audibleAtMs) {
-    postMessage({ t: "meter", ladder, note, at: toPage(audibleAtMs) });
+    postMessage(GolfMessage.meter({ ladder, note, at: toPage(audibleAtMs) }));
   }
 
-  meterStopped() { postMessage({ t: "meter-stopped" }); }
-  samplePlaying(name) { postMessage({ t: "sample-playing", name }); }
+  meterStopped() { postMessage(GolfMessage.meterStopped()); }
+  samplePlaying(name) { postMessage(GolfMessage.samplePlaying({ name })); }
 
   // --- Files.
   // Once the browser refuses its storage the program goes on with its
@@ -363,7 +365,7 @@ class WorkerHost {
   keepInMemory() {
     if (this.memory) return;
     this.memory = new Map();
-    postMessage({ t: "storage-blocked" });
+    postMessage(GolfMessage.storageBlocked());
   }
 
   // The content; null when there is no such file; undefined when it is
@@ -445,26 +447,26 @@ class WorkerHost {
 
   async start({ program, args, script, audio, migrate }) {
     const verified = await this.files.migrate(migrate || {}).catch(() => []);
-    postMessage({ t: "migrated", verified });
+    postMessage(GolfMessage.migrated({ verified }));
     await this.prepare(script, null);
     if (audio) this.sound.attach(audio.port, audio.rate, audio.samples);
-    postMessage({ t: "running" });
+    postMessage(GolfMessage.running());
     this.module.callMain([program, ...(args || [])]);
   }
 
   programEnded(failed, message) {
     this.sendScreen();
-    postMessage({ t: "ended", failed, message });
+    postMessage(GolfMessage.ended({ failed, message }));
   }
 
   // What the page's test interface asks for.
   async answer(what, args) {
     switch (what) {
-      case "read-file": {
+      case GolfQuestion.readFile: {
         const content = await this.readFile(args.name);
         return content === undefined ? { unreadable: this.fileError } : content;
       }
-      case "log-sounds": this.sound.log = args.on; return true;
+      case GolfQuestion.logSounds: this.sound.log = args.on; return true;
       default: return null;
     }
   }
@@ -477,7 +479,7 @@ globalThis.golfHost = golfHost;
 // the sweep's sounds are logged to the page.
 globalThis.golfBench = {
   mark(sweep, loaded, begin) {
-    postMessage({ t: "bench", sweep, loaded, begin });
+    postMessage(GolfMessage.bench({ sweep, loaded, begin }));
     golfHost.sound.log = begin;
   },
 };
@@ -485,23 +487,23 @@ globalThis.golfBench = {
 onmessage = (event) => {
   const message = event.data;
   switch (message.t) {
-    case "prepare":
-      golfHost.prepare(message.script, message.wasm).then(() => postMessage({ t: "prepared" }),
-        (error) => postMessage({ t: "failed", message: error.message }));
+    case GolfTag.prepare:
+      golfHost.prepare(message.script, message.wasm).then(() => postMessage(GolfMessage.prepared()),
+        (error) => postMessage(GolfMessage.failed({ message: error.message })));
       break;
-    case "start":
-      golfHost.start(message).catch((error) => postMessage({ t: "failed", message: error.message }));
+    case GolfTag.start:
+      golfHost.start(message).catch((error) => postMessage(GolfMessage.failed({ message: error.message })));
       break;
-    case "key": golfHost.keyArrived(message); break;
-    case "button":
+    case GolfTag.key: golfHost.keyArrived(message); break;
+    case GolfTag.button:
       golfHost.buttonLatched = true;
       golfHost.wake();
       break;
-    case "clock": golfHost.sound.mapped(message); break;
-    case "sound-state": golfHost.sound.soundState(message.playing); break;
-    case "ask":
+    case GolfTag.clock: golfHost.sound.mapped(message); break;
+    case GolfTag.soundState: golfHost.sound.soundState(message.playing); break;
+    case GolfTag.ask:
       golfHost.answer(message.what, message.args).then((value) => {
-        postMessage({ t: "answer", id: message.id, value });
+        postMessage(GolfMessage.answer({ id: message.id, value }));
       });
       break;
     default: break;

@@ -18,7 +18,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const entryPoints = ["index.html", "play.html", "sw.js", "manifest.webmanifest"];
 const hashOf = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 12);
 // The program's files: what a start needs from the network.
-const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
+const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
 
 let browser;
 test.before(async () => { browser = await launch(); });
