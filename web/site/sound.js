@@ -100,7 +100,7 @@ class PageSound {
       pcm[name] = mono;
       this.samples[name] = buffer.duration;
     }));
-    this.node.port.postMessage({ t: "samples", pcm }, Object.values(pcm).map((a) => a.buffer));
+    this.node.port.postMessage(GolfMessage.samples({ pcm }), Object.values(pcm).map((a) => a.buffer));
   }
 
   // Only a user's gesture may start a context again once the browser has
@@ -170,7 +170,7 @@ class PageSound {
   // A port on which the program's worker talks to the renderer directly.
   programPort() {
     const channel = new MessageChannel();
-    this.node.port.postMessage({ t: "program", port: channel.port1 }, [channel.port1]);
+    this.node.port.postMessage(GolfMessage.program({ port: channel.port1 }), [channel.port1]);
     return channel.port2;
   }
 
