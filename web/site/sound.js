@@ -45,8 +45,10 @@ class PageSound {
       this.resume();
       try {
         await ctx.audioWorklet.addModule("notes-worklet.js");
+        // (The renderer's scope loads none of the page's scripts: it is
+        // handed the messages' tags.)
         this.node = new AudioWorkletNode(ctx, "golf-notes", {
-          numberOfInputs: 0, outputChannelCount: [1],
+          numberOfInputs: 0, outputChannelCount: [1], processorOptions: { tags: GolfTag },
         });
         this.output = ctx.createGain();
         this.node.connect(this.output).connect(ctx.destination);
