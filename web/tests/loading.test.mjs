@@ -18,7 +18,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const entryPoints = ["index.html", "play.html", "sw.js", "manifest.webmanifest"];
 const hashOf = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 12);
 // The program's files: what a start needs from the network.
-const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
+const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|sound-schedule\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
 
 // What both the page and the program's worker load.
 const sharedWithPage = (file) => /^(protocol|files)\./.test(file);
@@ -148,7 +148,7 @@ test("every file the pages load but the entry points is named by the hash of its
   await game.page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
   await game.waitForText("    Choose Your Club.");
   const asked = [...new Set([...requested, ...answers.map((a) => a.file)])];
-  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
+  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^sound-schedule\./, /^protocol\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
     assert.ok(asked.some((file) => wanted.test(file)), `${wanted} among ${asked.join(" ")}`);
   }
   for (const file of asked) {
