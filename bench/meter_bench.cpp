@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/MonotonicClock.h"
+#include "platform/linux/clock/MonotonicClock.h"
 
 namespace {
 

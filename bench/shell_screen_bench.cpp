@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/CellGrid.h"
-#include "platform/linux/EmulatedScreen.h"
+#include "platform/linux/shell/EmulatedScreen.h"
 
 int main() {
   using Clock = std::chrono::steady_clock;

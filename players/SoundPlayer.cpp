@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/PcmOutput.h"
-#include "platform/linux/PcmOutputWriter.h"
-#include "platform/linux/SpeakerClock.h"
+#include "platform/linux/audio/PcmOutput.h"
+#include "platform/linux/audio/PcmOutputWriter.h"
+#include "platform/linux/audio/SpeakerClock.h"
 #include "players/WavFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/linux/RegularFile.h"
+#include "platform/linux/files/RegularFile.h"
 
 namespace golf {
 namespace {

@@ -9,9 +9,9 @@
 #include <exception>
 #include <memory>
 
-#include "platform/linux/ChildProcess.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/ProcessTree.h"
+#include "platform/linux/processes/ChildProcess.h"
+#include "platform/linux/processes/ProcessTree.h"
 
 namespace golf {
 namespace {

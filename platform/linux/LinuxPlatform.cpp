@@ -9,17 +9,17 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/linux/ChildProcess.h"
-#include "platform/linux/CommandLine.h"
-#include "platform/linux/EmulatedScreen.h"
-#include "platform/linux/FileLock.h"
-#include "platform/linux/Files.h"
-#include "platform/linux/Joystick.h"
-#include "platform/linux/MeterLine.h"
-#include "platform/linux/MonotonicClock.h"
-#include "platform/linux/PtyShell.h"
-#include "platform/linux/Speaker.h"
-#include "platform/linux/Terminal.h"
+#include "platform/linux/audio/Speaker.h"
+#include "platform/linux/clock/MonotonicClock.h"
+#include "platform/linux/files/FileLock.h"
+#include "platform/linux/files/Files.h"
+#include "platform/linux/joystick/Joystick.h"
+#include "platform/linux/processes/ChildProcess.h"
+#include "platform/linux/processes/CommandLine.h"
+#include "platform/linux/shell/EmulatedScreen.h"
+#include "platform/linux/shell/PtyShell.h"
+#include "platform/linux/terminal/MeterLine.h"
+#include "platform/linux/terminal/Terminal.h"
 
 namespace golf {
 namespace {

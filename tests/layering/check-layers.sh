@@ -9,6 +9,12 @@
 #   above the platform layer.
 # The one exception is a program's main.cpp, where it is joined to the
 # Linux backend (platform/linux/LinuxMain.h).
+# Inside the Linux backend each folder is a room with one concern, and uses
+# only the rooms below it (see linux_room_allows); the joining files at its
+# top (LinuxPlatform, LinuxMain) may use every room. A library's headers
+# stay in the room that owns the library: ALSA in audio, curses in the
+# terminal and the shell's screen, libvterm in the shell, the joystick's
+# kernel interface in joystick.
 #
 #   check-layers.sh [ROOT]      (the repository by default)
 # Prints every include that breaks a rule, as file:line, and fails if any.
@@ -34,12 +40,53 @@ quoted_for() {
         echo "$interface|core/.*|$program/.*"
       fi
       ;;
-    platform/linux/* | platform/web/* | platform/fake/*)
+    platform/linux/*/*) echo "$interface|$(linux_room_allows "$1")" ;;
+    platform/linux/*) echo "$interface|platform/linux/.*" ;;
+    platform/web/* | platform/fake/*)
       local backend=${1#platform/}
       echo "$interface|platform/${backend%%/*}/.*"
       ;;
     platform/*) echo "$interface" ;;
   esac
+}
+# The rooms of the Linux backend and what each may include besides itself.
+# Audio never reaches the terminal or the processes, the files never the
+# processes; the terminal takes from the processes only the signal guard,
+# which restores the terminal when a signal ends the game.
+linux_room_allows() {
+  local room=${1#platform/linux/}
+  room=${room%%/*}
+  local own="platform/linux/$room/.*"
+  case "$room" in
+    clock | files | joystick | processes) echo "$own" ;;
+    audio) echo "$own|platform/linux/clock/.*" ;;
+    terminal) echo "$own|platform/linux/clock/.*|platform/linux/processes/SignalGuard\.h" ;;
+    shell) echo "$own|platform/linux/terminal/.*|platform/linux/processes/.*" ;;
+    *) return 1 ;;
+  esac
+}
+# The library headers a room of the Linux backend may include: an angled
+# include that matches a library's pattern (before the =) must be in one of
+# its rooms (after it).
+library_rooms=(
+  'alsa/.*=audio'
+  '(n?curses|term|ncursesw/.*)\.h=terminal shell'
+  'vterm.*\.h=shell'
+  'linux/joystick\.h=joystick'
+)
+library_allowed() {
+  local file=$1 name=$2 room=top entry
+  if [[ $file == platform/linux/*/* ]]; then
+    room=${file#platform/linux/}
+    room=${room%%/*}
+  fi
+  for entry in "${library_rooms[@]}"; do
+    if [[ $name =~ ^(${entry%%=*})$ ]]; then
+      [[ " ${entry#*=} " == *" $room "* ]] && return 0
+      return 1
+    fi
+  done
+  return 0
 }
 standard_only() {
   case "$1" in
@@ -52,6 +99,11 @@ faults=0
 checked=0
 while IFS= read -r file; do
   checked=$((checked + 1))
+  if [[ $file == platform/linux/*/* ]] && ! linux_room_allows "$file" >/dev/null; then
+    echo "$file:1: is in a folder of the Linux backend that has no rule here"
+    faults=$((faults + 1))
+    continue
+  fi
   allowed=$(quoted_for "$file")
   while IFS=: read -r line text; do
     [ -n "$line" ] || continue
@@ -70,6 +122,9 @@ while IFS= read -r file; do
         name=${target:1:${#target}-2}
         if standard_only "$file" && ! [[ $name =~ ^($standard)$ ]]; then
           echo "$file:$line: includes <$name>, which is not a C++ standard library header"
+          faults=$((faults + 1))
+        elif [[ $file == platform/linux/* ]] && ! library_allowed "$file" "$name"; then
+          echo "$file:$line: includes <$name>, a library that belongs to another room of the Linux backend"
           faults=$((faults + 1))
         fi
         ;;

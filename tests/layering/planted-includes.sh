@@ -23,18 +23,28 @@ plants=(
   'game/Kavrin.cpp|#include <curses.h>'
   'practice/Tolvek.cpp|#include <alsa/asoundlib.h>'
   'range/Murzel.cpp|#include <emscripten.h>'
-  'game/Shot.cpp|#include "platform/linux/Terminal.h"  // a comment after it'
-  'range/main.cpp|#include "platform/linux/Speaker.h"'
+  'game/Shot.cpp|#include "platform/linux/terminal/Terminal.h"  // a comment after it'
+  'range/main.cpp|#include "platform/linux/audio/Speaker.h"'
   'practice/Tolvek.cpp|  #  include "platform/web/WebPlatform.h"'
   'core/Core.cpp|#include "platform/fake/FakePlatform.h"'
   'core/SwingMeter.cpp|#include "game/Kavrin.h"'
   'game/Kavrin.cpp|#include "range/Murzel.h"'
   'platform/Platform.h|#include <sys/types.h>'
-  'platform/CellGrid.h|#include "platform/linux/Terminal.h"'
-  'platform/linux/Terminal.cpp|#include "core/Core.h"'
+  'platform/CellGrid.h|#include "platform/linux/terminal/Terminal.h"'
+  'platform/linux/terminal/Terminal.cpp|#include "core/Core.h"'
   'platform/fake/FakePlatform.cpp|#include "game/Kavrin.h"'
-  'platform/web/WebPlatform.cpp|#include "platform/linux/Files.h"'
-  'platform/linux/Files.cpp|#include "platform/web/WebPlatform.h"'
+  'platform/web/WebPlatform.cpp|#include "platform/linux/files/Files.h"'
+  'platform/linux/files/Files.cpp|#include "platform/web/WebPlatform.h"'
+  'platform/linux/audio/Speaker.cpp|#include "platform/linux/terminal/Terminal.h"'
+  'platform/linux/audio/PcmOutputWriter.h|#include "platform/linux/processes/ChildProcess.h"'
+  'platform/linux/files/FileLock.cpp|#include "platform/linux/processes/ProcessTree.h"'
+  'platform/linux/terminal/KeyMap.cpp|#include "platform/linux/processes/ChildProcess.h"'
+  'platform/linux/processes/ProcessTree.cpp|#include "platform/linux/LinuxPlatform.h"'
+  'platform/linux/clock/MonotonicClock.cpp|#include "platform/linux/audio/Speaker.h"'
+  'platform/linux/audio/SquareWave.cpp|#include <curses.h>'
+  'platform/linux/files/Files.cpp|#include <alsa/asoundlib.h>'
+  'platform/linux/terminal/Terminal.cpp|#include <vterm.h>'
+  'platform/linux/LinuxPlatform.cpp|#include <linux/joystick.h>'
 )
 expected=()
 for plant in "${plants[@]}"; do
@@ -43,6 +53,10 @@ for plant in "${plants[@]}"; do
   printf '%s\n' "${plant#*|}" >>"$copy/$file"
   expected+=("$file:$(wc -l <"$copy/$file")")
 done
+# A new room of the Linux backend needs its rule before it can hold code.
+mkdir "$copy/platform/linux/misc"
+printf '#include <string>\n' >"$copy/platform/linux/misc/Stray.cpp"
+expected+=("platform/linux/misc/Stray.cpp:1")
 status=0
 out=$("$here/check-layers.sh" "$copy") || status=$?
 failures=0
@@ -53,8 +67,8 @@ for place in "${expected[@]}"; do
   fi
 done
 reported=$(grep -c '^[^ ]*:[0-9]*: ' <<<"$out" || true)
-if [ $status -ne 1 ] || [ $failures -gt 0 ] || [ "$reported" -ne ${#plants[@]} ]; then
-  echo "status $status, $reported reported for ${#plants[@]} planted:"
+if [ $status -ne 1 ] || [ $failures -gt 0 ] || [ "$reported" -ne ${#expected[@]} ]; then
+  echo "status $status, $reported reported for ${#expected[@]} planted:"
   echo "$out"
   exit 1
 fi

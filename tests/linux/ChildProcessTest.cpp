@@ -15,9 +15,9 @@
 #include <string>
 
 #include "core/SamplePlayer.h"
-#include "platform/linux/ChildProcess.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/SignalGuard.h"
+#include "platform/linux/processes/ChildProcess.h"
+#include "platform/linux/processes/SignalGuard.h"
 
 namespace golf::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/linux/CommandLine.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/processes/CommandLine.h"
 #include "support/NamedRows.h"
 #include "support/Tmux.h"
 

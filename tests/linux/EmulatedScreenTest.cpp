@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/linux/EmulatedScreen.h"
+#include "platform/linux/shell/EmulatedScreen.h"
 
 namespace golf {
 namespace {

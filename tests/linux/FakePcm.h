@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "linux/VirtualSpeakerClock.h"
-#include "platform/linux/PcmOutput.h"
-#include "platform/linux/Speaker.h"
+#include "platform/linux/audio/PcmOutput.h"
+#include "platform/linux/audio/Speaker.h"
 
 namespace golf::testing {
 

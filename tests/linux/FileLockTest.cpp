@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/Platform.h"
-#include "platform/linux/FileLock.h"
-#include "platform/linux/Files.h"
+#include "platform/linux/files/FileLock.h"
+#include "platform/linux/files/Files.h"
 
 namespace golf {
 namespace {

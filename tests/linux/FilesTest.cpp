@@ -21,8 +21,8 @@
 #include <set>
 #include <string>
 
-#include "platform/linux/Files.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/files/Files.h"
 
 namespace golf {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/Joystick.h"
+#include "platform/linux/joystick/Joystick.h"
 
 namespace golf {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/MeterLine.h"
-#include "platform/linux/MeterSchedule.h"
+#include "platform/linux/terminal/MeterLine.h"
+#include "platform/linux/terminal/MeterSchedule.h"
 
 namespace golf {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "linux/FakePcm.h"
 #include "linux/VirtualSpeakerClock.h"
-#include "platform/linux/PcmOutputWriter.h"
+#include "platform/linux/audio/PcmOutputWriter.h"
 
 namespace golf::testing {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "linux/FakePcm.h"
 #include "linux/VirtualSpeakerClock.h"
-#include "platform/linux/PcmOutput.h"
-#include "platform/linux/Speaker.h"
+#include "platform/linux/audio/PcmOutput.h"
+#include "platform/linux/audio/Speaker.h"
 
 namespace golf::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/linux/SquareWave.h"
+#include "platform/linux/audio/SquareWave.h"
 
 namespace golf {
 namespace {

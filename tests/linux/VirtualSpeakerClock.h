@@ -11,7 +11,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/linux/SpeakerClock.h"
+#include "platform/linux/audio/SpeakerClock.h"
 
 namespace golf::testing {
 

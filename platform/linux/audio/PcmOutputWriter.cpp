@@ -1,4 +1,4 @@
-#include "platform/linux/PcmOutputWriter.h"
+#include "platform/linux/audio/PcmOutputWriter.h"
 
 #include <algorithm>
 #include <cerrno>

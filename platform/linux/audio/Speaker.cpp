@@ -1,4 +1,4 @@
-#include "platform/linux/Speaker.h"
+#include "platform/linux/audio/Speaker.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/linux/PcmOutput.h"
+#include "platform/linux/audio/PcmOutput.h"
 
 namespace golf {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/Files.h"
+#include "platform/linux/files/Files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/linux/RegularFile.h"
+#include "platform/linux/files/RegularFile.h"
 
 namespace golf::files {
 namespace {

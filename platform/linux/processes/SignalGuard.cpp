@@ -1,4 +1,4 @@
-#include "platform/linux/SignalGuard.h"
+#include "platform/linux/processes/SignalGuard.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/linux/ChildProcess.h"
-#include "platform/linux/ProcessTree.h"
+#include "platform/linux/processes/ChildProcess.h"
+#include "platform/linux/processes/ProcessTree.h"
 
 namespace golf::signal_guard {
 namespace {

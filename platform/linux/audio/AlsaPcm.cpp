@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/linux/PcmOutput.h"
+#include "platform/linux/audio/PcmOutput.h"
 
 namespace golf {
 namespace {

@@ -41,9 +41,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/linux/PcmOutputWriter.h"
-#include "platform/linux/SpeakerClock.h"
-#include "platform/linux/SquareWave.h"
+#include "platform/linux/audio/PcmOutputWriter.h"
+#include "platform/linux/audio/SpeakerClock.h"
+#include "platform/linux/audio/SquareWave.h"
 
 namespace golf {
 

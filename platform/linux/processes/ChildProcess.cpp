@@ -1,4 +1,4 @@
-#include "platform/linux/ChildProcess.h"
+#include "platform/linux/processes/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/linux/SignalGuard.h"
+#include "platform/linux/processes/SignalGuard.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/linux/MonotonicClock.h"
+#include "platform/linux/clock/MonotonicClock.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,5 +1,5 @@
 #define NCURSES_WIDECHAR 1
-#include "platform/linux/EmulatedScreen.h"
+#include "platform/linux/shell/EmulatedScreen.h"
 
 #include <curses.h>
 #include <vterm.h>

@@ -1,8 +1,8 @@
-#include "platform/linux/SpeakerClock.h"
+#include "platform/linux/audio/SpeakerClock.h"
 
 #include <chrono>
 
-#include "platform/linux/MonotonicClock.h"
+#include "platform/linux/clock/MonotonicClock.h"
 
 namespace golf {
 namespace {

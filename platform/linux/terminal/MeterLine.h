@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/linux/MeterSchedule.h"
+#include "platform/linux/terminal/MeterSchedule.h"
 
 namespace golf {
 

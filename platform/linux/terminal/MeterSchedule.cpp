@@ -1,4 +1,4 @@
-#include "platform/linux/MeterSchedule.h"
+#include "platform/linux/terminal/MeterSchedule.h"
 
 namespace golf {
 

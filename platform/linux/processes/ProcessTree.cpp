@@ -1,4 +1,4 @@
-#include "platform/linux/ProcessTree.h"
+#include "platform/linux/processes/ProcessTree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/FileLock.h"
+#include "platform/linux/files/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/Platform.h"
-#include "platform/linux/Files.h"
+#include "platform/linux/files/Files.h"
 
 namespace golf::files {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/RegularFile.h"
+#include "platform/linux/files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

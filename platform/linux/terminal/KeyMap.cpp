@@ -1,4 +1,4 @@
-#include "platform/linux/KeyMap.h"
+#include "platform/linux/terminal/KeyMap.h"
 
 #include <curses.h>
 

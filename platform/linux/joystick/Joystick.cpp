@@ -1,4 +1,4 @@
-#include "platform/linux/Joystick.h"
+#include "platform/linux/joystick/Joystick.h"
 
 #include <fcntl.h>
 #include <linux/joystick.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/CommandLine.h"
+#include "platform/linux/processes/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>

@@ -20,8 +20,8 @@
 #include <functional>
 
 #include "platform/Platform.h"
-#include "platform/linux/PcmOutput.h"
-#include "platform/linux/SpeakerClock.h"
+#include "platform/linux/audio/PcmOutput.h"
+#include "platform/linux/audio/SpeakerClock.h"
 
 namespace golf {
 

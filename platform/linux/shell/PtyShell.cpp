@@ -1,4 +1,4 @@
-#include "platform/linux/PtyShell.h"
+#include "platform/linux/shell/PtyShell.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,11 +15,11 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/linux/ChildProcess.h"
-#include "platform/linux/EmulatedScreen.h"
-#include "platform/linux/ProcessTree.h"
-#include "platform/linux/SignalGuard.h"
-#include "platform/linux/Terminal.h"
+#include "platform/linux/processes/ChildProcess.h"
+#include "platform/linux/processes/ProcessTree.h"
+#include "platform/linux/processes/SignalGuard.h"
+#include "platform/linux/shell/EmulatedScreen.h"
+#include "platform/linux/terminal/Terminal.h"
 
 namespace golf {
 namespace {

@@ -1,5 +1,5 @@
 #define NCURSES_WIDECHAR 1
-#include "platform/linux/MeterLine.h"
+#include "platform/linux/terminal/MeterLine.h"
 
 #include <curses.h>
 

@@ -1,5 +1,5 @@
 #define NCURSES_WIDECHAR 1
-#include "platform/linux/Terminal.h"
+#include "platform/linux/terminal/Terminal.h"
 
 #include <curses.h>
 #include <poll.h>
@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "platform/Cp437.h"
-#include "platform/linux/KeyMap.h"
-#include "platform/linux/MonotonicClock.h"
-#include "platform/linux/SignalGuard.h"
+#include "platform/linux/clock/MonotonicClock.h"
+#include "platform/linux/processes/SignalGuard.h"
+#include "platform/linux/terminal/KeyMap.h"
 
 namespace golf {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/SquareWave.h"
+#include "platform/linux/audio/SquareWave.h"
 
 namespace golf {
 
