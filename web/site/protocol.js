@@ -8,9 +8,11 @@
 // is adding its entry below (a tag used twice stops the page at once).
 //
 // The pages load it as a script and the worker with importScripts. The
-// worklet's scope loads no script of the page's, and a module it imported
-// would be fetched only after the start key, when the audio context is
-// made: the page hands it GolfTag (plain data) as it makes the renderer.
+// worklet's scope loads no classic script, and a module it imported would
+// be one more fetch after the start key, in series with the renderer's
+// own: the page hands it GolfTag (plain data) as it makes the renderer.
+// (The service worker's one message, update.js's "take-over", is its own:
+// sw.js loads nothing.)
 "use strict";
 
 const { GolfTag, GolfMessage, GolfQuestion } = (() => {
