@@ -60,7 +60,7 @@ page.onBench = ({ sweep: which, loaded, begin }) => {
   // still be on their way.
   setTimeout(() => {
     const rate = page.sound.ctx.sampleRate;
-    const log = page.soundLog.filter((s) => s.t === "tone").map((s) => ({ start: s.start / rate }));
+    const log = page.soundLog.filter((s) => s.t === GolfTag.tone).map((s) => ({ start: s.start / rate }));
     page.soundLog = null;
     measure(done, log, window.recorded);
   }, 200);
