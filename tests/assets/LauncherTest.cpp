@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/Shell.h"
+#include "support/Samples.h"
 #include "support/Tmux.h"
 
 namespace golf {
