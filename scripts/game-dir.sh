@@ -22,10 +22,9 @@
 # kavrin.cfg and kavrin.sav are never touched.
 set -euo pipefail
 
-samples=(aha.wav clap.wav doh.wav fh.wav fun.wav glass.wav golf.wav hit.wav
+files=(aha.wav clap.wav doh.wav fh.wav fun.wav glass.wav golf.wav hit.wav
   hitputt.wav nice.wav ohmygod.wav pen.wav sand.wav sinkputt.wav splash.wav
-  swing.wav woods.wav woohoo.wav wow.wav)
-files=("${samples[@]}" kavrin.txt)
+  swing.wav woods.wav woohoo.wav wow.wav kavrin.txt)
 
 if [ $# -eq 0 ]; then
   echo "usage: game-dir.sh DATA_DIR..." >&2
@@ -94,8 +93,8 @@ holds_data() {
     for page_dir in "$directory" "$directory/.."; do
       [ -f "$page_dir/kavrin.txt" ] || continue
       all=true
-      for name in "${samples[@]}"; do
-        [ -f "$sample_dir/$name" ] || all=false
+      for name in "${files[@]}"; do
+        [ "$name" = kavrin.txt ] || [ -f "$sample_dir/$name" ] || all=false
       done
       $all && return 0
     done

@@ -10,6 +10,7 @@
 
 #include "package/Extracted.h"
 #include "support/Paths.h"
+#include "support/Samples.h"
 
 namespace golf::package {
 namespace {
