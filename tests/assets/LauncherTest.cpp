@@ -597,11 +597,15 @@ TEST_F(Installed, ProgramsPlayersDataAndLauncherAreInPlace) {
   for (const char* doc : {"README.md", "copyright", "changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(share / "doc" / "kavrin" / doc)) << doc;
   }
-  for (const char* entry : {"kavrin", "tolvek", "murzel"}) {
+  for (const auto& [entry, command] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"kavrin", "kavrin"},
+           {"kavrin-spoken", "kavrin --speak"},
+           {"tolvek", "tolvek"},
+           {"murzel", "murzel"}}) {
     const std::string text =
-        readFile(share / "applications" / (std::string(entry) + ".desktop"));
-    EXPECT_NE(text.find("\nExec=" + std::string(entry) + "\n"),
-              std::string::npos)
+        readFile(share / "applications" / (entry + ".desktop"));
+    EXPECT_NE(text.find("\nExec=" + command + "\n"), std::string::npos)
         << entry;
     EXPECT_NE(text.find("\nTerminal=true\n"), std::string::npos) << entry;
     EXPECT_NE(text.find("\nIcon=kavrin\n"), std::string::npos) << entry;
