@@ -234,27 +234,27 @@ TEST_P(SpokenFromTheLauncher, TheNoticeThenKavrinToTheFirstShotReport) {
   }
   ASSERT_NO_FATAL_FAILURE(playToTheFirstShotReport());
 
-  // The launcher's words came from a connection of its own, before
-  // kavrin's; the first thing kavrin said was its title.
-  const std::vector<SsipListener::Received> all = server_->received();
-  std::vector<std::string> clients, firstWords;
-  for (const SsipListener::Received& r : all) {
-    if (r.what.starts_with("SET SELF CLIENT_NAME ")) {
-      const std::size_t from = r.what.find(':') + 1;
-      clients.push_back(r.what.substr(from, r.what.find(':', from) - from));
-      firstWords.emplace_back();
-    } else if (r.what.starts_with("SPEAK ") && !firstWords.empty() &&
-               firstWords.back().empty()) {
-      firstWords.back() = r.what.substr(0, r.what.find('\n'));
-    }
-  }
+  // The launcher's words came from connections of its own, before
+  // kavrin's (the check that the server answers, then the notice); the
+  // first thing kavrin said was its title.
   const std::vector<std::string> expectedClients =
       sound.notice ? std::vector<std::string>{"spd-say", "spd-say", "kavrin"}
                    : std::vector<std::string>{"spd-say", "kavrin"};
-  EXPECT_EQ(clients, expectedClients) << "the check, the notice, the game";
-  EXPECT_EQ(firstWords.back(), "SPEAK kavrin");
+  EXPECT_EQ(server_->clients(), expectedClients);
+  const std::vector<SsipListener::Received> all = server_->received();
+  std::vector<std::string> firstLines;
+  for (const SsipListener::Received& r : all) {
+    if (r.what.starts_with("SPEAK ")) {
+      firstLines.push_back(r.what.substr(0, r.what.find('\n')));
+    }
+  }
+  ASSERT_FALSE(firstLines.empty());
+  EXPECT_EQ(firstLines.front(), sound.notice
+                                    ? "SPEAK No sound device could be opened:"
+                                    : "SPEAK kavrin");
   if (sound.notice) {
-    EXPECT_EQ(firstWords[1], "SPEAK No sound device could be opened:");
+    ASSERT_GE(firstLines.size(), 2u);
+    EXPECT_EQ(firstLines[1], "SPEAK kavrin");
   }
   printTranscript(all);
 

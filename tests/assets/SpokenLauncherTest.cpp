@@ -162,20 +162,13 @@ TEST_F(SpokenLauncher, BothOptionsReachTheProgramWhichSaysItsOwnWords) {
             std::string::npos);
   // The launcher's check of the server said nothing: every word came
   // after murzel had connected.
-  std::vector<std::string> clients;
-  bool spokenBeforeMurzel = false;
+  EXPECT_EQ(server_->clients(),
+            (std::vector<std::string>{"spd-say", "murzel"}));
+  bool murzelConnected = false;
   for (const SsipListener::Received& r : server_->received()) {
-    const std::string name = "SET SELF CLIENT_NAME ";
-    if (r.what.starts_with(name)) {
-      const std::size_t from = r.what.find(':') + 1;
-      clients.push_back(r.what.substr(from, r.what.find(':', from) - from));
-    } else if (r.what.starts_with("SPEAK") &&
-               (clients.empty() || clients.back() != "murzel")) {
-      spokenBeforeMurzel = true;
-    }
+    if (r.what.find(":murzel:") != std::string::npos) murzelConnected = true;
+    EXPECT_TRUE(murzelConnected || !r.what.starts_with("SPEAK")) << r.what;
   }
-  EXPECT_EQ(clients, (std::vector<std::string>{"spd-say", "murzel"}));
-  EXPECT_FALSE(spokenBeforeMurzel);
   pane.sendKeys({"Escape"});
 }
 
