@@ -14,14 +14,28 @@
 #
 #   tests/support/with-pipewire.sh --kill-server
 #   tests/support/with-pipewire.sh --start-server
+#
+# be made to stall for MS milliseconds (stopped and continued, as a server
+# on a loaded machine is held up):
+#
+#   tests/support/with-pipewire.sh --stall-server MS
+#
+# and be set to take its audio in blocks of QUANTUM frames at RATE Hz (its
+# limits raised to allow them); this ends once a stream played through the
+# server shows that it does, or fails after a few seconds saying what it
+# runs at:
+#
+#   tests/support/with-pipewire.sh --clock QUANTUM RATE
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 CMD [ARGS...] | --kill-server | --start-server" >&2
+  echo "usage: $0 CMD [ARGS...] | --kill-server | --start-server |" \
+    "--stall-server MS | --clock QUANTUM RATE" >&2
   exit 2
 }
 [ $# -eq 0 ] && usage
-for tool in dbus-run-session pipewire wireplumber pw-cli; do
+for tool in dbus-run-session pipewire wireplumber pw-cli pw-cat pw-metadata \
+  pw-profiler; do
   if ! command -v "$tool" >/dev/null; then
     echo "$0: $tool is not installed" >&2
     exit 2
@@ -73,14 +87,65 @@ end_server() {
   done
 }
 
+# Stops the server for `ms` milliseconds, then lets it go on.
+stall_server() {
+  local ms=$1 pid
+  pid=$(cat "$XDG_RUNTIME_DIR/server.pid")
+  kill -STOP "$pid"
+  sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
+  kill -CONT "$pid"
+}
+# Sets the server's clock and waits until a stream shows it in effect: the
+# server's profiler reports the period of each cycle, QUANTUM / RATE.
+set_clock() {
+  local quantum=$1 rate=$2 tries=0 period=none
+  pw-metadata -n settings 0 clock.max-quantum 8192 >/dev/null
+  pw-metadata -n settings 0 clock.allowed-rates '[ 44100 48000 ]' >/dev/null
+  pw-metadata -n settings 0 clock.force-rate "$rate" >/dev/null
+  pw-metadata -n settings 0 clock.force-quantum "$quantum" >/dev/null
+  local want=$((quantum * 1000000 / rate))
+  pw-cat -p --format s16 --rate 48000 --channels 1 - </dev/zero >/dev/null 2>&1 &
+  local stream=$!
+  local log="$XDG_RUNTIME_DIR/profiler.log"
+  while [ $tries -lt 10 ]; do
+    tries=$((tries + 1))
+    rm -f "$log"
+    timeout 0.5 pw-profiler -o "$log" >/dev/null 2>&1 || true
+    # The period the cycle was planned for, in microseconds.
+    period=$(tail -n 1 "$log" 2>/dev/null | cut -f 4)
+    if [ -n "$period" ] && [ $((period - want)) -ge -1 ] &&
+      [ $((period - want)) -le 1 ]; then
+      kill "$stream" 2>/dev/null || true
+      wait "$stream" 2>/dev/null || true
+      return 0
+    fi
+  done
+  kill "$stream" 2>/dev/null || true
+  wait "$stream" 2>/dev/null || true
+  echo "with-pipewire: asked for $quantum frames at $rate Hz ($want us)," \
+    "the server's cycle is ${period:-unknown} us" >&2
+  return 1
+}
+
 case "$1" in
-  --kill-server | --start-server)
+  --kill-server | --start-server | --stall-server | --clock)
     if [ -z "${WITH_PIPEWIRE_RUNTIME:-}" ]; then
       echo "$0: $1 works only within a command run by $0" >&2
       exit 2
     fi
     export XDG_RUNTIME_DIR="$WITH_PIPEWIRE_RUNTIME"
-    if [ "$1" = --kill-server ]; then end_server KILL; else start_server; fi
+    case "$1" in
+      --kill-server) end_server KILL ;;
+      --start-server) start_server ;;
+      --stall-server)
+        [ $# -eq 2 ] || usage
+        stall_server "$2"
+        ;;
+      --clock)
+        [ $# -eq 3 ] || usage
+        set_clock "$2" "$3"
+        ;;
+    esac
     exit
     ;;
 esac
