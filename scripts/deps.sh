@@ -19,12 +19,13 @@ case "${1:-test}" in
   web) packages=(cmake make "${web_packages[@]}") ;;
   test)
     # PipeWire: a private audio server for the tests of a late audio output
-    # and of the sound check.
+    # and of the sound check; pipewire-pulse and ALSA's pulse plugin for
+    # the same server through the PulseAudio protocol.
     # appstream: appstreamcli checks the package's metainfo.
     # clang-format-14: the one version the format check accepts.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
       lintian appstream pipewire pipewire-alsa wireplumber dbus dbus-daemon
-      clang-format-14 "${web_packages[@]}")
+      pipewire-pulse libasound2-plugins clang-format-14 "${web_packages[@]}")
     ;;
   *)
     echo "usage: deps.sh [play|package|web|test]" >&2

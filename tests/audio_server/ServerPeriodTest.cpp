@@ -22,8 +22,6 @@
 #include <vector>
 
 #include "audio_server/ServerRuns.h"
-#include "core/Core.h"
-#include "core/PuttMeter.h"
 
 namespace golf::testing {
 namespace {
@@ -32,35 +30,17 @@ using std::chrono::milliseconds;
 
 double toMs(TimePoint t) { return static_cast<double>(t.count()) / 1e6; }
 
-struct Clock {
-  const char* name;
-  int quantum;
-  int rate;
-};
-
-void PrintTo(const Clock& c, std::ostream* out) { *out << c.name; }
-
-// A block of the server's, as a time.
-TimePoint blockTime(const Clock& c) {
-  return TimePoint{static_cast<std::int64_t>(c.quantum) * 1'000'000'000 /
-                   c.rate};
-}
-
-// The clip the player plays, and how long it lasts.
-constexpr const char* sample = "clap.wav";
-constexpr double sampleSeconds = 2.5;
+using Clock = golf::testing::ServerClock;
+constexpr const char* sample = testSample;
+constexpr double sampleSeconds = testSampleSeconds;
 // The stall: this long, this far into the meter or the sample.
 constexpr milliseconds stallLength{120};
 
-class ServerClock : public ::testing::TestWithParam<Clock> {
+class ServerAtClock : public ::testing::TestWithParam<Clock> {
  protected:
   void SetUp() override {
-    const Clock& c = GetParam();
-    ASSERT_EQ(std::system(serverHelper("--clock " + std::to_string(c.quantum) +
-                                       " " + std::to_string(c.rate))
-                              .c_str()),
-              0)
-        << "the server does not run at " << c.name;
+    ASSERT_TRUE(setServerClock(GetParam()))
+        << "the server does not run at " << GetParam().name;
   }
   void TearDown() override {
     if (staller_.joinable()) staller_.join();
@@ -83,13 +63,7 @@ class ServerClock : public ::testing::TestWithParam<Clock> {
 
   // A putt meter whose key aims at the note of step 30 (note 30, rising).
   void aimedPuttMeter(AimingPlatform& platform) {
-    ASSERT_TRUE(platform.audible()) << "no audio server";
-    Core core(platform);
-    core.tones.resetMusicState();
-    const float stop = runPuttMeter(core);
-    ASSERT_TRUE(platform.latency.has_value())
-        << "no delay reported at the aimed note";
-    EXPECT_EQ(stop, 30.0f);
+    ASSERT_NO_FATAL_FAILURE(expectAimedPuttMeterTakesItsNote(platform));
     // Through the server its block's time at least, and a block more at
     // the most, beyond what a start of the stream costs.
     EXPECT_GE(*platform.latency, blockTime(GetParam()));
@@ -108,14 +82,14 @@ class ServerClock : public ::testing::TestWithParam<Clock> {
   std::thread staller_;
 };
 
-TEST_P(ServerClock, AMeterKeyTakesTheNoteAimedAt) {
+TEST_P(ServerAtClock, AMeterKeyTakesTheNoteAimedAt) {
   AimingPlatform platform(30, milliseconds(30));
   aimedPuttMeter(platform);
   std::printf("%s: the meter's latency %.1f ms\n", GetParam().name,
               toMs(*platform.latency));
 }
 
-TEST_P(ServerClock, ASamplePlaysToItsLength) {
+TEST_P(ServerAtClock, ASamplePlaysToItsLength) {
   const ProgramRun run = playSample("");
   EXPECT_EQ(run.status, 0);
   // Within 10 %, and the server's blocks: the last one played after the
@@ -125,41 +99,17 @@ TEST_P(ServerClock, ASamplePlaysToItsLength) {
             sampleSeconds * 1.1 + 2 * toMs(blockTime(GetParam())) / 1000);
 }
 
-TEST_P(ServerClock, ToneBenchPrintsTheLatencyAndFullAttribution) {
-  const ProgramRun bench = runProgram(toneBenchCommand("--quick"));
-  ASSERT_EQ(bench.status, 0);
-  ASSERT_FALSE(bench.lines.empty());
-  int latencyMs = -1;
-  ASSERT_EQ(std::sscanf(bench.lines.front().c_str(),
-                        "audio output latency: %d ms", &latencyMs),
-            1)
-      << bench.lines.front();
-  std::printf("%s: %s\n", GetParam().name, bench.lines.front().c_str());
-  EXPECT_GE(latencyMs, static_cast<int>(toMs(blockTime(GetParam()))));
-  int full = 0, attribution = 0;
-  bool afterRest = false;
-  for (const std::string& line : bench.lines) {
-    if (line.rfind("after a rest: ", 0) == 0) {
-      afterRest = true;
-      std::printf("%s: %s\n", GetParam().name, line.c_str());
-    }
-    if (line.rfind("heard-note attribution: ", 0) != 0) continue;
-    ++attribution;
-    int right = 0, tried = 0;
-    const auto at = line.rfind(": ");
-    ASSERT_EQ(std::sscanf(line.c_str() + at, ": %d/%d notes", &right, &tried),
-              2)
-        << line;
-    if (right == tried && tried > 0) ++full;
-  }
-  std::printf("%s: attribution %d of %d lines full\n", GetParam().name, full,
-              attribution);
-  EXPECT_TRUE(afterRest);
-  EXPECT_EQ(attribution, 20);
-  EXPECT_EQ(full, 20);
+TEST_P(ServerAtClock, ToneBenchPrintsTheLatencyAndFullAttribution) {
+  const BenchReport bench = runQuickToneBench(GetParam().name);
+  ASSERT_EQ(bench.run.status, 0);
+  ASSERT_TRUE(bench.latencyMs.has_value()) << bench.run.lines.front();
+  EXPECT_GE(*bench.latencyMs, static_cast<int>(toMs(blockTime(GetParam()))));
+  EXPECT_TRUE(bench.afterRest.has_value());
+  EXPECT_EQ(bench.attribution, 20);
+  EXPECT_EQ(bench.full, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quanta, ServerClock,
+INSTANTIATE_TEST_SUITE_P(Quanta, ServerAtClock,
                          ::testing::Values(Clock{"Quantum256", 256, 48000},
                                            Clock{"Quantum1024", 1024, 48000},
                                            Clock{"Quantum2048", 2048, 48000},
@@ -170,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Quanta, ServerClock,
                            return std::string(param.param.name);
                          });
 
-class ServerStall : public ServerClock {};
+class ServerStall : public ServerAtClock {};
 
 // Stalled in the meter's ladder, a second before the aimed note: never
 // taken for lost, heard again right after at the delay it had, and the key

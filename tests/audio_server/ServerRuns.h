@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,23 @@ namespace golf::testing {
 
 // tests/support/with-pipewire.sh, quoted for a shell, with `arguments`.
 std::string serverHelper(const std::string& arguments);
+
+// A server's clock: blocks (its quantum) of `quantum` frames at `rate` Hz;
+// a quantum of 0 leaves the server to choose.
+struct ServerClock {
+  const char* name;
+  int quantum;
+  int rate;
+};
+void PrintTo(const ServerClock& clock, std::ostream* out);
+// A block's time (0 for a server left to choose).
+TimePoint blockTime(const ServerClock& clock);
+// Sets the server's clock, once a stream shows it in effect; false when
+// it does not.
+bool setServerClock(const ServerClock& clock);
+// The sample the player plays in these suites, and how long it lasts.
+constexpr const char* testSample = "clap.wav";
+constexpr double testSampleSeconds = 2.5;
 // The player's command line for one of the samples.
 std::string wplayCommand(const std::string& sampleName);
 // tone-bench, quoted, with `arguments`.
@@ -27,9 +45,23 @@ struct ProgramRun {
 };
 ProgramRun runProgram(const std::string& command);
 
+// What tone-bench printed, read: its first line's latency (nothing for
+// "none"), its line on the first note after a rest, and how many of its
+// attribution lines there are and how many gave every note its own.
+struct BenchReport {
+  ProgramRun run;
+  std::optional<int> latencyMs;
+  std::optional<std::string> afterRest;
+  int attribution = 0;
+  int full = 0;
+};
+// Runs tone-bench --quick and prints its figures after `name`.
+BenchReport runQuickToneBench(const std::string& name);
+
 // The Linux platform without a terminal, with one key that arrives half a
-// note after the aimed note is heard, by the output's own measure; the
-// delay it reports as each tone starts is kept.
+// note after the aimed note is heard, by the output's own measure (as it
+// tells when the key is looked for); the delay it reports as each tone
+// starts is kept.
 class AimingPlatform : public LinuxPlatform {
  public:
   static constexpr int cueNotes = 3;
@@ -52,6 +84,11 @@ class AimingPlatform : public LinuxPlatform {
   int aimedStep_;
   TimePoint halfNote_;
   std::optional<TimePoint> keyArrives_;
+  bool aimed_ = false;
 };
+
+// A putt meter on `platform`, aimed at the note of step 30 (note 30, rising):
+// the key takes it, and the output had reported its delay by then.
+void expectAimedPuttMeterTakesItsNote(AimingPlatform& platform);
 
 }  // namespace golf::testing

@@ -100,6 +100,10 @@ class FakePcm::Output : public PcmOutput {
     pcm_.chunks_.push_back(Chunk{
         stream_, written_, std::vector<std::int16_t>(samples, samples + n)});
     written_ += n;
+    if (!playsYet_ && written_ >= pcm_.settings_.startsWhenHolding) {
+      stream().start = pcm_.serverTime(now);
+      playsYet_ = true;
+    }
     return static_cast<long>(n);
   }
 
@@ -211,10 +215,12 @@ class FakePcm::Output : public PcmOutput {
     state_ = State::Running;
     written_ = 0;
     taken_ = 0;
+    playsYet_ = pcm_.settings_.startsWhenHolding == 0;
   }
 
   // Frames played (frame by frame) or taken (by a server's cycles) by now.
   std::uint64_t consumed() {
+    if (!playsYet_) return 0;
     if (quantum()) return taken_;
     const TimePoint played =
         pcm_.serverTime(pcm_.clock_.now()) - stream().start;
@@ -315,7 +321,7 @@ class FakePcm::Output : public PcmOutput {
       }
     }
     runCycles(from, now);
-    if (!quantum() && playing()) {
+    if (!quantum() && playing() && playsYet_) {
       // Fed just in time, it goes on; drained, it is done.
       const TimePoint playedTo = stream().start + pcm_.frames(written_);
       const TimePoint server = pcm_.serverTime(now);
@@ -361,6 +367,7 @@ class FakePcm::Output : public PcmOutput {
   std::size_t stream_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t taken_ = 0;
+  bool playsYet_ = true;
   int wakingTries_ = 0;
   bool resumes_ = true;
 };

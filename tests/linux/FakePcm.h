@@ -47,6 +47,9 @@ struct FakePcmSettings {
   TimePoint serverDelay{0};
   // The server's period in frames (0: none, frame by frame as a card).
   std::size_t serverPeriod = 0;
+  // A stream that plays only once it holds this many frames (a server
+  // that fills a buffer of its own first); 0: from its first write.
+  std::size_t startsWhenHolding = 0;
 };
 
 // A run of sound as the listener hears it.

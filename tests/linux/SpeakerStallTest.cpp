@@ -335,5 +335,24 @@ INSTANTIATE_TEST_SUITE_P(Speaker, SpeakerServerPeriod,
                            return std::string(param.param.name);
                          });
 
+// A server that plays a stream only once it holds a buffer of its own (as
+// one behind the PulseAudio protocol may): the speaker, which keeps the
+// device no fuller than it needs, gives it what it waits for rather than
+// take it for lost, and the notes are heard where it says.
+TEST(SpeakerStartingServer, IsGivenWhatItWaitsForAndNeverLost) {
+  VirtualSpeakerClock clock;
+  FakePcmSettings settings;
+  // Its buffer but a period, as such a server asks of a device.
+  settings.startsWhenHolding = 1024 - 128;
+  FakePcm device(clock, settings);
+  const MeterPlayed run = play(device, clock, meterFrom(100, 60), ms(3000));
+  EXPECT_EQ(device.periodsOpened().size(), 1u) << device.periodsOpened().back();
+  for (std::size_t i = 0; i < run.notes.size(); ++i) {
+    if (run.notes[i].start < ms(600)) continue;
+    EXPECT_TRUE(heardWhole(run, i)) << "note at " << toMs(run.notes[i].start);
+  }
+  expectNotesPlacedWhereHeard(run, ms(700), ms(2000));
+}
+
 }  // namespace
 }  // namespace golf::testing

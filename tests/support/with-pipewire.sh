@@ -6,7 +6,10 @@
 # and everything started for it are ended and the directory is removed; the
 # exit status is the command's.
 #
-#   tests/support/with-pipewire.sh CMD [ARGS...]
+#   tests/support/with-pipewire.sh [--pulse] CMD [ARGS...]
+#
+# With --pulse the server also speaks the PulseAudio protocol
+# (pipewire-pulse), as desktops that run PulseAudio are reached.
 #
 # From within CMD, the server can be made to go away as in a crash (both
 # processes killed outright) and be started again, its null sink made the
@@ -29,7 +32,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 CMD [ARGS...] | --kill-server | --start-server |" \
+  echo "usage: $0 [--pulse] CMD [ARGS...] | --kill-server | --start-server |" \
     "--stall-server MS | --clock QUANTUM RATE" >&2
   exit 2
 }
@@ -62,6 +65,12 @@ start_server() {
   wireplumber >>"$log" 2>&1 &
   disown
   echo $! >"$XDG_RUNTIME_DIR/manager.pid"
+  if [ "${WITH_PIPEWIRE_PULSE:-}" = 1 ]; then
+    rm -rf "$XDG_RUNTIME_DIR/pulse"
+    pipewire-pulse >>"$log" 2>&1 &
+    disown
+    echo $! >"$XDG_RUNTIME_DIR/pulse.pid"
+  fi
   pw-cli create-node adapter '{ factory.name=support.null-audio-sink node.name=nullsink media.class=Audio/Sink object.linger=true audio.position=[MONO] }' >/dev/null
   # The sink is ready once the session manager has made it the default.
   tries=0
@@ -75,11 +84,22 @@ start_server() {
     fi
     sleep 0.05
   done
+  tries=0
+  while [ "${WITH_PIPEWIRE_PULSE:-}" = 1 ] &&
+    [ ! -S "$XDG_RUNTIME_DIR/pulse/native" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+      echo "with-pipewire: the PulseAudio protocol did not start" >&2
+      cat "$log" >&2
+      return 2
+    fi
+    sleep 0.05
+  done
 }
 # Ends both processes with `signal` and waits until they have gone.
 end_server() {
   local signal=$1 name pid
-  for name in manager server; do
+  for name in pulse manager server; do
     pid=$(cat "$XDG_RUNTIME_DIR/$name.pid" 2>/dev/null) || continue
     kill "-$signal" "$pid" 2>/dev/null || true
     while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
@@ -150,6 +170,15 @@ case "$1" in
     ;;
 esac
 
+if [ "$1" = --pulse ]; then
+  shift
+  [ $# -eq 0 ] && usage
+  if ! command -v pipewire-pulse >/dev/null; then
+    echo "$0: pipewire-pulse is not installed" >&2
+    exit 2
+  fi
+  export WITH_PIPEWIRE_PULSE=1
+fi
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/with-pipewire.XXXXXX")
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime" WITH_PIPEWIRE_RUNTIME="$runtime"

@@ -63,6 +63,8 @@ std::size_t PcmOutputWriter::heldLimit(std::size_t count) const {
 
 void PcmOutputWriter::streamStarted() {
   framesInStream_ = 0;
+  tookInStream_ = false;
+  waitedToStart_ = false;
   ++streamStarts_;
   lastRoom_.reset();
 }
@@ -89,6 +91,13 @@ long PcmOutputWriter::look() {
     const bool emptied = room >= static_cast<long>(output_.bufferFrames());
     stalledSince_.reset();
     stalledBeforeStop_ = TimePoint{0};
+    if (waitedToStart_) {
+      wantsHeld_ =
+          std::max(wantsHeld_, output_.bufferFrames() -
+                                   static_cast<std::size_t>(*lastRoom_));
+      waitedToStart_ = false;
+    }
+    tookInStream_ = true;
     largestBlock_ = std::max(largestBlock_, block);
     if (emptied) wantsHeld_ = std::max(wantsHeld_, taken + taken / 2);
     if (block > blocksPerPeriod * output_.periodFrames()) {
@@ -162,6 +171,15 @@ PcmWrite PcmOutputWriter::writeAll(const std::int16_t* frames,
     if (n >= 0) {
       const long room = n;
       std::size_t fits = count;
+      // A device that has not begun to take for long may want much before
+      // it starts (a server's own buffer to fill): it is given silence as
+      // far as it takes, and is let hold as much from then on.
+      if (limitHeld_ && !tookInStream_ && !waitedToStart_ && stalledSince_ &&
+          now - *stalledSince_ > lostAfter() / 2) {
+        waitedToStart_ = true;
+        fillWithSilence(static_cast<std::size_t>(room));
+        continue;
+      }
       if (limitHeld_) {
         const auto holds = static_cast<std::size_t>(
             std::max(static_cast<long>(output_.bufferFrames()) - room, 0L));
@@ -222,9 +240,17 @@ void PcmOutputWriter::leadIn(std::size_t count) {
   const std::size_t room = output_.bufferFrames();
   const std::size_t lead = std::min(block, room > count ? room - count : 0);
   if (lead == 0) return;
-  const std::vector<std::int16_t> silence(lead * output_.channels(), 0);
-  const long n = output_.writeSome(silence.data(), lead);
-  if (n > 0) framesInStream_ += static_cast<std::uint64_t>(n);
+  fillWithSilence(lead);
+}
+
+void PcmOutputWriter::fillWithSilence(std::size_t count) {
+  if (count == 0) return;
+  const std::vector<std::int16_t> silence(count * output_.channels(), 0);
+  const long n = output_.writeSome(silence.data(), count);
+  if (n > 0) {
+    framesInStream_ += static_cast<std::uint64_t>(n);
+    stalledSince_.reset();
+  }
 }
 
 bool PcmOutputWriter::recover(long error) {

@@ -85,9 +85,9 @@ class PcmOutputWriter {
   // Zero while the device's period suits it; otherwise the period to open
   // it with, once it has been seen twice to take more at once than
   // `blocksPerPeriod` of its periods (it then keeps up only part of the
-  // time), or to run dry again and again within a second while it still
-  // held frames it could not have played by then (it wants more at once
-  // than it can hold).
+  // time), or to run dry again and again within a second
+  // while it still held frames it could not have played by then (it wants more
+  // at once than it can hold).
   std::size_t periodToFit() const;
 
   static constexpr std::chrono::milliseconds minimumStall{250};
@@ -112,6 +112,7 @@ class PcmOutputWriter {
   // Before the first frames of a stream, silence as long as a block the
   // device takes, when that is longer than its period.
   void leadIn(std::size_t count);
+  void fillWithSilence(std::size_t count);
   // Waits for room until `until` at most; never returns at once twice.
   int waitForRoom(TimePoint until);
   TimePoint frames(std::size_t count) const;
@@ -142,6 +143,10 @@ class PcmOutputWriter {
   std::size_t wantsHeld_ = 0;
   std::size_t oversizedBlock_ = 0;
   int oversizedBlocks_ = 0;
+  // Whether it has taken any frame since its stream started, and whether
+  // it was filled with silence as it waited to start.
+  bool tookInStream_ = false;
+  bool waitedToStart_ = false;
   // When the device last ran dry holding frames it could not have played,
   // in a stream started again after a run dry; whether the stream is one.
   std::deque<TimePoint> dryWhileHolding_;
