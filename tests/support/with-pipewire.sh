@@ -130,7 +130,9 @@ set_clock() {
   while [ $tries -lt 10 ]; do
     tries=$((tries + 1))
     rm -f "$log"
-    timeout 0.5 pw-profiler -o "$log" >/dev/null 2>&1 || true
+    # It leaves plots and a script where it runs: in the runtime directory,
+    # removed with the server.
+    (cd "$XDG_RUNTIME_DIR" && timeout 0.5 pw-profiler -o "$log" >/dev/null 2>&1) || true
     # The period the cycle was planned for, in microseconds.
     period=$(tail -n 1 "$log" 2>/dev/null | cut -f 4)
     if [ -n "$period" ] && [ $((period - want)) -ge -1 ] &&
