@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MeterLadder.h"
+
 namespace golf {
 
 inline constexpr int screenRows = 25;
@@ -58,12 +60,6 @@ struct KeyEvent {
   TimePoint arrivedAt{0};
 };
 
-// The two ladders of notes a meter plays.
-enum class MeterLadder {
-  Swing,  // notes 25..75
-  Putt,   // notes 0..80
-};
-
 // What the program waits for when it begins to wait for a key. A backend
 // with keys of its own (a touch screen's, a soft keyboard) offers these.
 enum class InputKind {
@@ -80,6 +76,24 @@ struct InputWanted {
   // exit or any other key to continue").
   std::vector<std::string> keys;
   bool operator==(const InputWanted&) const = default;
+};
+
+// What is said to a player who does not see the screen.
+enum class SpeechKind {
+  // At a key wait: the rows written since the last wait, one line each.
+  Screen,
+  // A character typed into a text answer, as it is echoed.
+  Typed,
+  // The character Backspace took out of a text answer.
+  Erased,
+};
+
+struct Utterance {
+  SpeechKind kind = SpeechKind::Screen;
+  // UTF-8. A Screen utterance has one line per row, in reading order; a
+  // Typed or Erased one the character alone.
+  std::vector<std::string> lines;
+  bool operator==(const Utterance&) const = default;
 };
 
 // How a command line's child is attached to the user.
@@ -139,6 +153,11 @@ class Platform {
   // Said each time the program begins to wait for a key, and as a meter
   // begins: what it waits for. A backend without keys of its own ignores it.
   virtual void inputWanted(const InputWanted& wanted) = 0;
+  // What a player who does not see the screen is to hear: handed over at
+  // a key wait just before inputWanted, never while a meter plays, and as
+  // text is typed. A backend that does not speak (or leaves it to a screen
+  // reader) ignores it.
+  virtual void speak(const Utterance& utterance) = 0;
 
   // --- Joystick button A ----------------------------------------------
   // True when the button was pressed since the last reading; the reading

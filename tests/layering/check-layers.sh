@@ -2,8 +2,9 @@
 # Checks the layers by their #include lines, both ways:
 # - core, game, practice and range (and the platform interface itself)
 #   include only the C++ standard library, the platform interface
-#   (platform/Platform.h, KeyCodes.h, Cp437.h, CellGrid.h) and the layers
-#   below them: no system, terminal, audio or browser header, no backend;
+#   (platform/Platform.h, MeterLadder.h, KeyCodes.h, Cp437.h, CellGrid.h)
+#   and the layers below them: no system, terminal, audio or browser
+#   header, no backend;
 # - core includes no program, no program another, and each backend
 #   (platform/linux, web, fake) only itself and the interface: nothing from
 #   above the platform layer.
@@ -14,7 +15,7 @@
 # top (LinuxPlatform, LinuxMain) may use every room. A library's headers
 # stay in the room that owns the library: ALSA in audio, curses in the
 # terminal and the shell's screen, libvterm in the shell, the joystick's
-# kernel interface in joystick.
+# kernel interface in joystick, libspeechd in speech.
 #
 #   check-layers.sh [ROOT]      (the repository by default)
 # Prints every include that breaks a rule, as file:line, and fails if any.
@@ -22,7 +23,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 
-interface='platform/(Platform|KeyCodes|Cp437|CellGrid)\.h'
+interface='platform/(Platform|MeterLadder|KeyCodes|Cp437|CellGrid)\.h'
 # The C++20 standard library, the C library's headers in their C++ names
 # (<cstdio>, not <stdio.h>) included.
 standard='algorithm|any|array|atomic|barrier|bit|bitset|cassert|cctype|cerrno|cfenv|cfloat|charconv|chrono|cinttypes|climits|clocale|cmath|codecvt|compare|complex|concepts|condition_variable|coroutine|csetjmp|csignal|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|cuchar|cwchar|cwctype|deque|exception|execution|filesystem|format|forward_list|fstream|functional|future|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|latch|limits|list|locale|map|memory|memory_resource|mutex|new|numbers|numeric|optional|ostream|queue|random|ranges|ratio|regex|scoped_allocator|semaphore|set|shared_mutex|source_location|span|sstream|stack|stdexcept|stop_token|streambuf|string|string_view|syncstream|system_error|thread|tuple|type_traits|typeindex|typeinfo|unordered_map|unordered_set|utility|valarray|variant|vector|version'
@@ -62,6 +63,7 @@ linux_room_allows() {
     audio) echo "$own|platform/linux/clock/.*" ;;
     terminal) echo "$own|platform/linux/clock/.*|platform/linux/processes/SignalGuard\.h" ;;
     shell) echo "$own|platform/linux/terminal/.*|platform/linux/processes/.*" ;;
+    speech) echo "$own" ;;
     *) return 1 ;;
   esac
 }
@@ -73,6 +75,7 @@ library_rooms=(
   '(n?curses|term|ncursesw/.*)\.h=terminal shell'
   'vterm.*\.h=shell'
   'linux/joystick\.h=joystick'
+  '(libspeechd.*|speech-dispatcher/.*)\.h=speech'
 )
 library_allowed() {
   local file=$1 name=$2 room=top entry
