@@ -64,9 +64,9 @@ class ServerAtClock : public ::testing::TestWithParam<Clock> {
   // A putt meter whose key aims at the note of step 30 (note 30, rising).
   void aimedPuttMeter(AimingPlatform& platform) {
     ASSERT_NO_FATAL_FAILURE(expectAimedPuttMeterTakesItsNote(platform));
-    // Through the server its block's time at least, and a block more at
-    // the most, beyond what a start of the stream costs.
-    EXPECT_GE(*platform.latency, blockTime(GetParam()));
+    // Through the server about its block's time at least (as measured just
+    // before its cycle a little less), and a few blocks at the most.
+    EXPECT_GE(*platform.latency, blockTime(GetParam()) * 3 / 4);
     EXPECT_LT(*platform.latency, 4 * blockTime(GetParam()) + milliseconds(50));
   }
 

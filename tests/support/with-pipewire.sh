@@ -45,6 +45,32 @@ for tool in dbus-run-session pipewire wireplumber pw-cli pw-cat pw-metadata \
   fi
 done
 
+# Waits until COMMAND succeeds, five seconds at the most; otherwise says
+# that WHAT did not happen, with the server's log.
+wait_for() {
+  local what=$1 tries=0
+  shift
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+      echo "with-pipewire: $what" >&2
+      cat "$XDG_RUNTIME_DIR/server.log" >&2
+      return 2
+    fi
+    sleep 0.05
+  done
+}
+server_listens() {
+  [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || ! kill -0 "$1" 2>/dev/null
+}
+# The sink is ready once the session manager has made it the default.
+sink_ready() {
+  pw-cli info nullsink >/dev/null 2>&1 &&
+    { ! command -v wpctl >/dev/null ||
+      wpctl inspect @DEFAULT_AUDIO_SINK@ 2>/dev/null | grep -q nullsink; }
+}
+pulse_listens() { [ -S "$XDG_RUNTIME_DIR/pulse/native" ]; }
+
 # The server's processes, by the files their ids are kept in.
 start_server() {
   local log="$XDG_RUNTIME_DIR/server.log"
@@ -52,16 +78,13 @@ start_server() {
   pipewire >>"$log" 2>&1 &
   disown
   echo $! >"$XDG_RUNTIME_DIR/server.pid"
-  local server=$! tries=0
-  until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
-      echo "with-pipewire: the server did not start" >&2
-      cat "$log" >&2
-      return 2
-    fi
-    sleep 0.05
-  done
+  local server=$!
+  wait_for "the server did not start" server_listens "$server" || return
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "with-pipewire: the server did not start" >&2
+    cat "$log" >&2
+    return 2
+  fi
   wireplumber >>"$log" 2>&1 &
   disown
   echo $! >"$XDG_RUNTIME_DIR/manager.pid"
@@ -72,29 +95,10 @@ start_server() {
     echo $! >"$XDG_RUNTIME_DIR/pulse.pid"
   fi
   pw-cli create-node adapter '{ factory.name=support.null-audio-sink node.name=nullsink media.class=Audio/Sink object.linger=true audio.position=[MONO] }' >/dev/null
-  # The sink is ready once the session manager has made it the default.
-  tries=0
-  until pw-cli info nullsink >/dev/null 2>&1 &&
-    { ! command -v wpctl >/dev/null || wpctl inspect @DEFAULT_AUDIO_SINK@ 2>/dev/null | grep -q nullsink; }; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-      echo "with-pipewire: the null sink did not appear" >&2
-      cat "$log" >&2
-      return 2
-    fi
-    sleep 0.05
-  done
-  tries=0
-  while [ "${WITH_PIPEWIRE_PULSE:-}" = 1 ] &&
-    [ ! -S "$XDG_RUNTIME_DIR/pulse/native" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-      echo "with-pipewire: the PulseAudio protocol did not start" >&2
-      cat "$log" >&2
-      return 2
-    fi
-    sleep 0.05
-  done
+  wait_for "the null sink did not appear" sink_ready || return
+  if [ "${WITH_PIPEWIRE_PULSE:-}" = 1 ]; then
+    wait_for "the PulseAudio protocol did not start" pulse_listens || return
+  fi
 }
 # Ends both processes with `signal` and waits until they have gone.
 end_server() {
@@ -199,7 +203,8 @@ inner() {
   trap - EXIT
   return $status
 }
-export -f inner start_server end_server
+export -f inner start_server end_server wait_for server_listens sink_ready \
+  pulse_listens
 
 status=0
 # The bus daemon's own complaints (it cannot raise its file limit in a
