@@ -19,15 +19,16 @@ case "${1:-test}" in
   web) packages=(cmake make "${web_packages[@]}") ;;
   test)
     # PipeWire: a private audio server for the tests of a late audio output
-    # and of the sound check.
+    # and of the sound check; pipewire-pulse and ALSA's pulse plugin for
+    # the same server through the PulseAudio protocol.
     # appstream: appstreamcli checks the package's metainfo.
     # clang-format-14: the one version the format check accepts.
     # speech-dispatcher with espeak-ng: the smoke run of the spoken game
     # against a real speech server.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
       lintian appstream pipewire pipewire-alsa wireplumber dbus dbus-daemon
-      clang-format-14 speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-      "${web_packages[@]}")
+      pipewire-pulse libasound2-plugins clang-format-14 speech-dispatcher
+      speech-dispatcher-espeak-ng espeak-ng "${web_packages[@]}")
     ;;
   *)
     echo "usage: deps.sh [play|package|web|test]" >&2
