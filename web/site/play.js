@@ -136,10 +136,9 @@
     send,
     openKeyboard: () => softKeys.open(),
   });
-  const speech = new golfSpeech.Speech(document.getElementById("speech"),
-    (row) => golfPage.screen.rowText(row));
-  golfPage.onWanted = (kind, keys, rowsWritten) => {
-    speech.wanted(kind, rowsWritten);
+  const speech = new golfSpeech.Speech(document.getElementById("speech"));
+  golfPage.onSpeak = (kind, lines) => speech.say(kind, lines);
+  golfPage.onWanted = (kind, keys) => {
     touch.wanted(kind, keys);
     if (kind === "text") softKeys.open();
     else softKeys.close();
@@ -152,7 +151,6 @@
     if (offer) offer.hidden = true;
     try {
       await prepared;
-      speech.reset();
       golfAwake.start();
       GolfUpdate.programStarted();
       await golfPage.run(program);
