@@ -138,10 +138,14 @@
   });
   const speech = new golfSpeech.Speech(document.getElementById("speech"));
   golfPage.onSpeak = (kind, lines) => speech.say(kind, lines);
+  // A typed answer opens the device's own keyboard where the page is played
+  // by touch. Elsewhere the keys type into the screen, which keeps the
+  // focus: a screen reader would leave the game for the text box, and
+  // after it for the page, where its own keys take the game's.
   golfPage.onWanted = (kind, keys) => {
     touch.wanted(kind, keys);
-    if (kind === "text") softKeys.open();
-    else softKeys.close();
+    if (kind === "text" && showKeys.checked) softKeys.open();
+    else softKeys.close(screen);
   };
 
   const start = async () => {
