@@ -12,6 +12,20 @@
   const overlay = document.getElementById("overlay");
   const overlayText = document.getElementById("overlay-text");
   const showMeter = document.getElementById("show-meter");
+  // While the start overlay shows, its words and the help for screen-reader
+  // users are the screen's description; while the program runs it has
+  // none. A screen reader says a description as the focus comes to the
+  // screen, or as it changes (Orca, in the screen's application, only
+  // then), and not as it goes: so it is given once the program is ready to
+  // start, and again when the program has ended.
+  const describe = (described) => {
+    if (described) screen.setAttribute("aria-describedby", "overlay-text reader-help");
+    else screen.removeAttribute("aria-describedby");
+  };
+  const showOverlay = (shown) => {
+    overlay.hidden = !shown;
+    describe(shown);
+  };
   const side = new SidePanel(document);
   const golfPage = new GolfPage({
     screen: new GolfScreen(screen), side, script: "golf.js", wasm: "golf.wasm",
@@ -151,6 +165,7 @@
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
     state = "starting";
+    describe(false);
     overlayText.textContent = "starting...";
     if (offer) offer.hidden = true;
     try {
@@ -158,26 +173,38 @@
       golfAwake.start();
       GolfUpdate.programStarted();
       await golfPage.run(program);
-      overlay.hidden = true;
+      showOverlay(false);
       screen.focus();
       state = "running";
     } catch (error) {
       state = "ended";
       GolfUpdate.programEnded();
-      overlay.hidden = false;
       overlayText.textContent = `${program} could not start: ${error.message}`;
+      showOverlay(true);
     }
   };
   loaded.then(() => GolfUpdate.register(false));
+  // The screen has the focus from the start: a screen reader is in the
+  // game's application, and its keys are the game's.
+  screen.focus();
+  // Once a key starts the program at once, and the page is in: a screen
+  // reader has the screen as its focus by then, and hears the change.
+  const pageLoaded = new Promise((resolve) => {
+    if (document.readyState === "complete") resolve();
+    else window.addEventListener("load", resolve, { once: true });
+  });
+  Promise.all([prepared, loaded, pageLoaded]).then(() => {
+    if (state === "waiting") describe(true);
+  });
 
   golfPage.onEnded = (failed, message) => {
     state = "ended";
     golfAwake.stop();
     GolfUpdate.programEnded();
-    overlay.hidden = false;
     overlayText.textContent = failed
       ? `${message}. Press Enter or click to start ${program} again.`
       : `${program} has ended. Press Enter or click to start it again.`;
+    showOverlay(true);
   };
 
   overlay.addEventListener("click", start);
