@@ -24,11 +24,14 @@ case "${1:-test}" in
     # appstream: appstreamcli checks the package's metainfo.
     # clang-format-14: the one version the format check accepts.
     # speech-dispatcher with espeak-ng: the smoke run of the spoken game
-    # against a real speech server.
+    # against a real speech server, and the voice of the screen reader the
+    # page is tested with: orca, with at-spi2-core, on an xvfb display, keys
+    # sent as X events by xdotool.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
       lintian appstream pipewire pipewire-alsa wireplumber dbus dbus-daemon
       pipewire-pulse libasound2-plugins clang-format-14 speech-dispatcher
-      speech-dispatcher-espeak-ng espeak-ng "${web_packages[@]}")
+      speech-dispatcher-espeak-ng espeak-ng orca at-spi2-core xvfb xdotool
+      "${web_packages[@]}")
     ;;
   *)
     echo "usage: deps.sh [play|package|web|test]" >&2
