@@ -2,7 +2,8 @@
 // speech-dispatcher (its own socket, settings and log under the temporary
 // directory) whose espeak-ng voice plays into the private audio server
 // this suite runs in. The game's words reach the voice and are played, and
-// a meter's beginning cancels them. The server ends with the test.
+// a meter's beginning cancels them; the game's first words cut short a
+// notice the launcher said. The server ends with the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include "core/MeterSteps.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/ScratchDir.h"
+#include "support/Tmux.h"
 
 extern char** environ;
 
@@ -151,6 +153,56 @@ TEST(SpeechServer,
   EXPECT_TRUE(server.logged("ready to putt")) << server.log();
   playMeterCues(core);
   EXPECT_TRUE(server.logged("CANCEL")) << server.log();
+  unsetenv("SPEECHD_ADDRESS");
+}
+
+// The launcher says its notices with spd-say at its own priority (text),
+// so that the key that starts the game, whose words have the game's
+// (message), ends the notice: the server stops it for them and does not
+// take it up again after them.
+TEST(SpeechServer, TheGamesFirstWordsCutTheLaunchersNoticeShort) {
+  if (!installed("speech-dispatcher") || !installed("spd-say") ||
+      !fs::exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")) {
+    GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
+  }
+  ScratchDir dir("speechd");
+  SpeechServer server(dir.path());
+  ASSERT_TRUE(server.started());
+  ASSERT_TRUE(server.ready()) << server.log();
+  setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
+
+  // As the launcher says it: long enough to be still speaking.
+  std::string notice = "No sound device could be opened.";
+  for (int i = 0; i < 6; ++i) {
+    notice += " The swing and putt meters are heard, not seen.";
+  }
+  const auto said = runProgram({"spd-say", "--", notice});
+  ASSERT_EQ(said.status, 0) << said.output;
+  const std::string sent = "Command sent to output module: |<speak>";
+  EXPECT_TRUE(server.logged(sent + "No sound device")) << server.log();
+
+  LinuxPlatformOptions options;
+  options.terminal = false;
+  options.speak = true;
+  options.speechClient = "kavrin";
+  LinuxPlatform platform(options);
+  platform.speak(Utterance{SpeechKind::Screen, {"kavrin"}});
+  ASSERT_TRUE(server.logged(sent + "kavrin")) << server.log();
+  // Once the game's word has been said, the notice is not taken up again.
+  const std::size_t game = server.log().find(sent + "kavrin");
+  for (int i = 0; i < 400; ++i) {
+    if (server.log().find("702 END", game) != std::string::npos) break;
+    std::this_thread::sleep_for(25ms);
+  }
+  std::this_thread::sleep_for(500ms);
+  const std::string log = server.log();
+  ASSERT_NE(log.find("702 END", game), std::string::npos) << log;
+  const std::size_t first = log.find(sent + "No sound device");
+  EXPECT_LT(first, game);
+  EXPECT_NE(log.find("Module stop!", first), std::string::npos) << log;
+  EXPECT_EQ(log.find(sent + "No sound device", first + 1), std::string::npos)
+      << "the notice was said again after the game's words:\n"
+      << log;
   unsetenv("SPEECHD_ADDRESS");
 }
 
