@@ -119,22 +119,25 @@ TEST_F(SpokenLauncher, WithNothingToTellNothingIsSaidBeforeTheProgram) {
       << ::testing::PrintToString(server_->said());
 }
 
-// Why the program could not start is said with the wait for the key that
-// closes the window, as it is shown.
-TEST_F(SpokenLauncher, AFailedStartIsSaidWithWhatTheProgramSaid) {
-  standIn("kavrin", 1,
-          "kavrin: the terminal is smaller than 80 columns by 25 rows");
-  auto& pane = speaking(wide, 40, "kavrin --speak");
+// A terminal too small, heard: the real program says its request to
+// enlarge it, and when the player leaves there (q), the launcher says why
+// kavrin ended with the wait for the key that closes the window, as it
+// shows them once kavrin has given the terminal back.
+TEST_F(SpokenLauncher, ATerminalTooSmallIsSaidAndSoIsLeavingIt) {
+  auto& pane = speaking(60, 20, "kavrin --speak");
+  ASSERT_TRUE(
+      spoken("The terminal is 60 columns by 20 rows.\n"
+             "Please make the terminal at least 80 columns by 25 "
+             "rows."))
+      << ::testing::PrintToString(server_->said());
+  pane.sendKeys({"q"});
   const std::string closing =
       "kavrin: the terminal is smaller than 80 columns by 25 rows\n"
       "Press any key to close.";
-  ASSERT_TRUE(pane.waitForText("\n" + closing + "\n")) << pane.screen();
-  EXPECT_NE(pane.screen().find(started("kavrin", "off", "1") + closing),
-            std::string::npos)
-      << pane.screen();
   const std::optional<std::string> said = spoken("kavrin:");
   ASSERT_TRUE(said) << ::testing::PrintToString(server_->said());
   EXPECT_EQ(*said, closing);
+  ASSERT_TRUE(pane.waitForText("\n" + closing + "\n")) << pane.screen();
   pane.sendKeys({"x"});
   EXPECT_TRUE(pane.waitForText("\nexit-status=1\n")) << pane.screen();
 }
