@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,9 +43,9 @@ std::string readAll(const fs::path& path) {
 
 // speech-dispatcher on a socket of its own, speaking with espeak-ng
 // through ALSA (which goes to the private audio server).
-class SpeechServer {
+class PrivateSpeechServer {
  public:
-  explicit SpeechServer(const fs::path& dir)
+  explicit PrivateSpeechServer(const fs::path& dir)
       : socket_(dir / "speechd.sock"), log_(dir / "log") {
     fs::create_directories(dir / "conf" / "modules");
     fs::create_directories(log_);
@@ -84,13 +85,13 @@ class SpeechServer {
     }
     posix_spawn_file_actions_destroy(&files);
   }
-  ~SpeechServer() {
+  ~PrivateSpeechServer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  SpeechServer(const SpeechServer&) = delete;
-  SpeechServer& operator=(const SpeechServer&) = delete;
+  PrivateSpeechServer(const PrivateSpeechServer&) = delete;
+  PrivateSpeechServer& operator=(const PrivateSpeechServer&) = delete;
 
   bool started() const { return pid_ > 0; }
   bool ready() const {
@@ -120,23 +121,41 @@ bool installed(const char* program) {
   return std::system(line.c_str()) == 0;
 }
 
-TEST(SpeechServer,
-     TheGamesWordsAreSpokenIntoTheAudioServerAndAMeterCancelsThem) {
-  if (!installed("speech-dispatcher") ||
-      !fs::exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")) {
-    GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
+// A private server for each test, at the address the game and spd-say
+// take from the environment while the test runs.
+class SpeechServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!installed("speech-dispatcher") || !installed("spd-say") ||
+        !fs::exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")) {
+      GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
+    }
+    dir_.emplace("speechd");
+    server_.emplace(dir_->path());
+    ASSERT_TRUE(server_->started());
+    ASSERT_TRUE(server_->ready()) << server_->log();
+    setenv("SPEECHD_ADDRESS", server_->address().c_str(), 1);
   }
-  ScratchDir dir("speechd");
-  SpeechServer server(dir.path());
-  ASSERT_TRUE(server.started());
-  ASSERT_TRUE(server.ready()) << server.log();
-  setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
+  void TearDown() override {
+    unsetenv("SPEECHD_ADDRESS");
+    server_.reset();
+  }
+  // A game's platform without a terminal, saying its words as `client`.
+  static LinuxPlatformOptions speaking(const char* client) {
+    LinuxPlatformOptions options;
+    options.terminal = false;
+    options.speak = true;
+    options.speechClient = client;
+    return options;
+  }
+  std::optional<ScratchDir> dir_;
+  std::optional<PrivateSpeechServer> server_;
+};
 
-  LinuxPlatformOptions options;
-  options.terminal = false;
-  options.speak = true;
-  options.speechClient = "tolvek";
-  LinuxPlatform platform(options);
+TEST_F(SpeechServer,
+       TheGamesWordsAreSpokenIntoTheAudioServerAndAMeterCancelsThem) {
+  PrivateSpeechServer& server = *server_;
+  LinuxPlatform platform(speaking("tolvek"));
   Core core(platform);
   platform.speak(Utterance{SpeechKind::Screen,
                            {"Enter the number of feet away from the hole",
@@ -153,24 +172,14 @@ TEST(SpeechServer,
   EXPECT_TRUE(server.logged("ready to putt")) << server.log();
   playMeterCues(core);
   EXPECT_TRUE(server.logged("CANCEL")) << server.log();
-  unsetenv("SPEECHD_ADDRESS");
 }
 
 // The launcher says its notices with spd-say at its own priority (text),
 // so that the key that starts the game, whose words have the game's
 // (message), ends the notice: the server stops it for them and does not
 // take it up again after them.
-TEST(SpeechServer, TheGamesFirstWordsCutTheLaunchersNoticeShort) {
-  if (!installed("speech-dispatcher") || !installed("spd-say") ||
-      !fs::exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")) {
-    GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
-  }
-  ScratchDir dir("speechd");
-  SpeechServer server(dir.path());
-  ASSERT_TRUE(server.started());
-  ASSERT_TRUE(server.ready()) << server.log();
-  setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
-
+TEST_F(SpeechServer, TheGamesFirstWordsCutTheLaunchersNoticeShort) {
+  PrivateSpeechServer& server = *server_;
   // As the launcher says it: long enough to be still speaking.
   std::string notice = "No sound device could be opened.";
   for (int i = 0; i < 6; ++i) {
@@ -181,11 +190,7 @@ TEST(SpeechServer, TheGamesFirstWordsCutTheLaunchersNoticeShort) {
   const std::string sent = "Command sent to output module: |<speak>";
   EXPECT_TRUE(server.logged(sent + "No sound device")) << server.log();
 
-  LinuxPlatformOptions options;
-  options.terminal = false;
-  options.speak = true;
-  options.speechClient = "kavrin";
-  LinuxPlatform platform(options);
+  LinuxPlatform platform(speaking("kavrin"));
   platform.speak(Utterance{SpeechKind::Screen, {"kavrin"}});
   ASSERT_TRUE(server.logged(sent + "kavrin")) << server.log();
   // Once the game's word has been said, the notice is not taken up again.
@@ -203,7 +208,6 @@ TEST(SpeechServer, TheGamesFirstWordsCutTheLaunchersNoticeShort) {
   EXPECT_EQ(log.find(sent + "No sound device", first + 1), std::string::npos)
       << "the notice was said again after the game's words:\n"
       << log;
-  unsetenv("SPEECHD_ADDRESS");
 }
 
 }  // namespace
