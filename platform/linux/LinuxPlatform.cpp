@@ -87,6 +87,18 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
   }
   if (options_.speak) {
     speech_ = std::make_unique<SpeechOutput>(options_.speechClient);
+    // What the terminal shows before the game can be seen (a request to
+    // enlarge it, the meter's notice) is said as well: the player who
+    // cannot see it would otherwise wait on a silent screen.
+    if (terminal_) {
+      terminal_->noticeShown = [this](const std::vector<std::string>& lines) {
+        Utterance notice{SpeechKind::Screen, {}};
+        for (const std::string& line : lines) {
+          if (!line.empty()) notice.lines.push_back(line);
+        }
+        speak(notice);
+      };
+    }
   }
 }
 

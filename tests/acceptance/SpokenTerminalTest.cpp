@@ -2,7 +2,9 @@
 // server of the test's own (SPEECHD_ADDRESS): from the title to the first
 // shot report it says each screen's words at its wait, in order, echoes
 // the name as it is typed, and from the meter's beginning to its end the
-// server is sent nothing but the cancel of what was being said.
+// server is sent nothing but the cancel of what was being said. Started
+// by the launcher with --speak, the launcher's notice comes first, on the
+// same server.
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "acceptance/Installation.h"
+#include "support/Paths.h"
 #include "support/SsipListener.h"
 
 namespace golf::acceptance {
@@ -33,13 +36,30 @@ class SpokenTerminal : public AtTheTerminal {
     AtTheTerminal::TearDown();  // the program first, then its server
     server_.reset();
   }
+  // Nothing is started in the server's place should it not answer.
+  std::string serverVariables() const {
+    return "SPEECHD_CMD=/bin/false SPEECHD_ADDRESS=" +
+           shellQuoted(server_->address());
+  }
   void start(const std::string& program) {
     installation().writeConfig("wplay /q\r\n");
-    // Nothing is started in the server's place should it not answer.
-    installation().start(program,
-                         "KAVRIN_SPEAK=1 SPEECHD_CMD=/bin/false "
-                         "SPEECHD_ADDRESS=" +
-                             shellQuoted(server_->address()));
+    installation().start(program, "KAVRIN_SPEAK=1 " + serverVariables());
+  }
+  // The build's launcher, as ./play starts it, with --speak: its game
+  // directory a new one under `data` with the sound player chosen, its
+  // ALSA set up by `alsa`.
+  void startTheLauncher(const fs::path& data, const std::string& alsa) {
+    fs::create_directories(data / "kavrin");
+    writeFile(data / "kavrin" / "kavrin.cfg", "wplay /q\r\n");
+    writeFile(data / "alsa.conf", alsa);
+    const fs::path launcher =
+        fs::path(golf::testing::binDir()).parent_path() / "launcher" / "kavrin";
+    pane().sendText(
+        "env -u KAVRIN_SHOW_METER XDG_DATA_HOME=" + shellQuoted(data.string()) +
+        " ALSA_CONFIG_PATH=" + shellQuoted((data / "alsa.conf").string()) +
+        " " + serverVariables() + " " + shellQuoted(launcher.string()) +
+        " --speak; echo exit-status=$?");
+    pane().sendKeys({"Enter"});
   }
   // Until the server has been sent `what` (besides its settings).
   bool heard(const std::string& what) {
@@ -61,6 +81,73 @@ class SpokenTerminal : public AtTheTerminal {
       return said.size() > before && said.back().starts_with(next);
     });
   }
+  // From the instructions question, whose words have been said, to the
+  // first shot report: Ann, handicap 10, the course rated 65, a 1 wood
+  // struck once the cues are over.
+  void playToTheFirstShotReport() {
+    const std::pair<const char*, const char*> keys[] = {
+        {"n", "SPEAK What Is Your Name"},
+        {"A", "CHAR A"},
+        {"n", "CHAR n"},
+        {"n", "CHAR n"},
+        {"Enter", "SPEAK What Is Your Handicap Ann"},
+        {"1", "CHAR 1"},
+        {"0", "CHAR 0"},
+        {"Enter", "SPEAK Difficulties At Golf"},
+        {"3", "SPEAK Please Pick A Course"},
+        {"1", "SPEAK You Are At No. 1 Tee"},
+        {"1", "SPEAK 1\nChoose I For Iron Or W For Wood"},
+    };
+    for (const auto& [key, next] : keys) {
+      ASSERT_TRUE(answer(key, next))
+          << "after " << key << ", " << next << " was not said\n"
+          << pane().screen();
+    }
+
+    // The meter begins with the cancel; its key comes once the cues
+    // (1.6 s) are over, well inside the ladder's first sweep.
+    const std::size_t beforeMeter = server_->received().size();
+    pane().sendKeys({"w"});
+    ASSERT_TRUE(server_->waitFor(
+        [&](const auto& r) { return r.size() > beforeMeter; }));
+    const std::vector<SsipListener::Received> begun = server_->received();
+    EXPECT_EQ(begun.back().what, "CANCEL SELF");
+    std::this_thread::sleep_for(2500ms);
+    const SsipListener::Clock::time_point keyAt = SsipListener::Clock::now();
+    pane().sendKeys({"Space"});
+    ASSERT_TRUE(pane().waitForCells(2, 1, U" Shot Went")) << pane().screen();
+    ASSERT_TRUE(server_->waitFor([&](const auto& r) {
+      return r.back().what.starts_with("SPEAK") &&
+             r.back().what.find("Shot Went") != std::string::npos;
+    }));
+
+    const std::vector<SsipListener::Received> all = server_->received();
+    // From the meter's cancel to its key nothing was sent; then the report.
+    ASSERT_GT(all.size(), begun.size());
+    EXPECT_GE(all[begun.size()].at, keyAt)
+        << all[begun.size()].what << " was sent during the meter";
+    std::vector<std::string> afterMeter;
+    for (std::size_t i = begun.size(); i < all.size(); ++i) {
+      if (!all[i].what.starts_with("SET ")) afterMeter.push_back(all[i].what);
+    }
+    ASSERT_EQ(afterMeter.size(), 2u);
+    EXPECT_EQ(afterMeter[0], "CANCEL SELF");
+    EXPECT_TRUE(afterMeter[1].starts_with("SPEAK 1 WOOD\nShot Went "))
+        << afterMeter[1];
+  }
+  // When each thing reached the server, from the first, for the record.
+  static void printTranscript(const std::vector<SsipListener::Received>& all) {
+    for (const SsipListener::Received& r : all) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          r.at - all.front().at);
+      std::string what = r.what;
+      for (char& c : what) {
+        if (c == '\n') c = '|';
+      }
+      std::printf("%7lld ms  %s\n", static_cast<long long>(ms.count()),
+                  what.c_str());
+    }
+  }
   std::optional<ScratchDir> socketDir_;
   std::optional<SsipListener> server_;
 };
@@ -69,55 +156,7 @@ TEST_F(SpokenTerminal, KavrinSaysEachScreenFromTheTitleToTheFirstShotReport) {
   start("kavrin");
   ASSERT_TRUE(heard("SPEAK kavrin\nWould You Like Instructions? <Y/N>"))
       << pane().screen();
-  const std::pair<const char*, const char*> keys[] = {
-      {"n", "SPEAK What Is Your Name"},
-      {"A", "CHAR A"},
-      {"n", "CHAR n"},
-      {"n", "CHAR n"},
-      {"Enter", "SPEAK What Is Your Handicap Ann"},
-      {"1", "CHAR 1"},
-      {"0", "CHAR 0"},
-      {"Enter", "SPEAK Difficulties At Golf"},
-      {"3", "SPEAK Please Pick A Course"},
-      {"1", "SPEAK You Are At No. 1 Tee"},
-      {"1", "SPEAK 1\nChoose I For Iron Or W For Wood"},
-  };
-  for (const auto& [key, next] : keys) {
-    ASSERT_TRUE(answer(key, next))
-        << "after " << key << ", " << next << " was not said\n"
-        << pane().screen();
-  }
-
-  // The meter begins with the cancel; its key comes once the cues (1.6 s)
-  // are over, well inside the ladder's first sweep.
-  const std::size_t beforeMeter = server_->received().size();
-  pane().sendKeys({"w"});
-  ASSERT_TRUE(
-      server_->waitFor([&](const auto& r) { return r.size() > beforeMeter; }));
-  const std::vector<SsipListener::Received> atMeter = server_->received();
-  EXPECT_EQ(atMeter.back().what, "CANCEL SELF");
-  std::this_thread::sleep_for(2500ms);
-  const SsipListener::Clock::time_point keyAt = SsipListener::Clock::now();
-  pane().sendKeys({"Space"});
-  ASSERT_TRUE(pane().waitForCells(2, 1, U" Shot Went")) << pane().screen();
-  ASSERT_TRUE(server_->waitFor([&](const auto& r) {
-    return r.back().what.starts_with("SPEAK") &&
-           r.back().what.find("Shot Went") != std::string::npos;
-  }));
-
-  const std::vector<SsipListener::Received> all = server_->received();
-  // From the meter's cancel to its key nothing was sent; then the report.
-  ASSERT_GT(all.size(), atMeter.size());
-  EXPECT_GE(all[atMeter.size()].at, keyAt)
-      << all[atMeter.size()].what << " was sent during the meter";
-  std::vector<std::string> afterMeter;
-  for (std::size_t i = atMeter.size(); i < all.size(); ++i) {
-    if (!all[i].what.starts_with("SET ")) afterMeter.push_back(all[i].what);
-  }
-  ASSERT_EQ(afterMeter.size(), 2u);
-  EXPECT_EQ(afterMeter[0], "CANCEL SELF");
-  EXPECT_TRUE(afterMeter[1].starts_with("SPEAK 1 WOOD\nShot Went "))
-      << afterMeter[1];
+  ASSERT_NO_FATAL_FAILURE(playToTheFirstShotReport());
 
   // What was said, in order: each screen once, the name and the handicap
   // as they were typed, every word of a screen after a cancel.
@@ -152,18 +191,7 @@ TEST_F(SpokenTerminal, KavrinSaysEachScreenFromTheTitleToTheFirstShotReport) {
   }
   EXPECT_EQ(cancels, words.size() + 1) << "one before each, one at the meter";
 
-  // The transcript, for the record: when each thing reached the server,
-  // from the first.
-  for (const SsipListener::Received& r : all) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        r.at - all.front().at);
-    std::string what = r.what;
-    for (char& c : what) {
-      if (c == '\n') c = '|';
-    }
-    std::printf("%7lld ms  %s\n", static_cast<long long>(ms.count()),
-                what.c_str());
-  }
+  printTranscript(server_->received());
 
   pane().sendKeys({"Escape"});
   ASSERT_TRUE(heard(
@@ -171,6 +199,78 @@ TEST_F(SpokenTerminal, KavrinSaysEachScreenFromTheTitleToTheFirstShotReport) {
   pane().sendKeys({"y"});
   EXPECT_TRUE(installation().waitForExit(0)) << pane().screen();
 }
+
+struct LauncherSound {
+  const char* name;
+  const char* alsa;  // the ALSA set-up
+  bool notice;       // the launcher has no sound device to tell of
+};
+void PrintTo(const LauncherSound& row, std::ostream* out) { *out << row.name; }
+
+class SpokenFromTheLauncher
+    : public SpokenTerminal,
+      public ::testing::WithParamInterface<LauncherSound> {};
+
+// As a blind player starts it: `kavrin --speak`. Whatever the launcher
+// has to tell (no sound device) is said first, through the same server,
+// and the key that starts the game cuts it short; kavrin's words follow
+// to the first shot report.
+TEST_P(SpokenFromTheLauncher, TheNoticeThenKavrinToTheFirstShotReport) {
+  const LauncherSound& sound = GetParam();
+  ScratchDir data("spoken-data");
+  startTheLauncher(data.path(), sound.alsa);
+  const std::string title = "SPEAK kavrin\nWould You Like Instructions? <Y/N>";
+  if (sound.notice) {
+    ASSERT_TRUE(server_->waitFor([&](const auto&) {
+      const std::vector<std::string> said = server_->said();
+      return !said.empty() &&
+             said.back().starts_with("SPEAK No sound device could be opened:");
+    })) << pane().screen();
+    ASSERT_TRUE(pane().waitForText("any other key to start kavrin."))
+        << pane().screen();
+    ASSERT_TRUE(answer("x", title)) << pane().screen();
+  } else {
+    ASSERT_TRUE(heard(title)) << pane().screen();
+  }
+  ASSERT_NO_FATAL_FAILURE(playToTheFirstShotReport());
+
+  // The launcher's words came from connections of its own, before
+  // kavrin's (the check that the server answers, then the notice); the
+  // first thing kavrin said was its title.
+  const std::vector<std::string> expectedClients =
+      sound.notice ? std::vector<std::string>{"spd-say", "spd-say", "kavrin"}
+                   : std::vector<std::string>{"spd-say", "kavrin"};
+  EXPECT_EQ(server_->clients(), expectedClients);
+  const std::vector<SsipListener::Received> all = server_->received();
+  std::vector<std::string> firstLines;
+  for (const SsipListener::Received& r : all) {
+    if (r.what.starts_with("SPEAK ")) {
+      firstLines.push_back(r.what.substr(0, r.what.find('\n')));
+    }
+  }
+  ASSERT_FALSE(firstLines.empty());
+  EXPECT_EQ(firstLines.front(), sound.notice
+                                    ? "SPEAK No sound device could be opened:"
+                                    : "SPEAK kavrin");
+  if (sound.notice) {
+    ASSERT_GE(firstLines.size(), 2u);
+    EXPECT_EQ(firstLines[1], "SPEAK kavrin");
+  }
+  printTranscript(all);
+
+  pane().sendKeys({"Escape"});
+  ASSERT_TRUE(heard(
+      "SPEAK Press y to exit game s to shell to dos or r to return to game"));
+  pane().sendKeys({"y"});
+  EXPECT_TRUE(pane().waitForText("\nexit-status=0\n")) << pane().screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, SpokenFromTheLauncher,
+    ::testing::Values(LauncherSound{"WithoutASoundDevice", "", true},
+                      LauncherSound{"WithASoundDevice",
+                                    "pcm.!default { type null }\n", false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace golf::acceptance

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/InstalledLauncher.h"
 #include "assets/Shell.h"
 #include "support/Samples.h"
 #include "support/Tmux.h"
@@ -431,7 +432,7 @@ TEST(Play, SaysWhatWasWrongBeforeBuildingAnything) {
         runShell(quoted((repo() / "play").string()) + " " + arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.err, std::string("./play: ") + complaint +
-                           "\nusage: ./play [--show-meter] "
+                           "\nusage: ./play [--show-meter] [--speak] "
                            "[kavrin|tolvek|murzel|web]\n"
                            "       ./play --check-sound | --help\n");
   }
@@ -473,11 +474,12 @@ class PlayBuilds : public ::testing::Test {
               "esac\n");
     fs::permissions(tools_.path() / "cmake", fs::perms::owner_all);
   }
-  testing::Outcome play(const std::string& variables = "") {
+  testing::Outcome play(const std::string& variables = "",
+                        const std::string& arguments = "--show-meter") {
     return runShell("env -u CMAKE_BUILD_PARALLEL_LEVEL " + variables +
                     " PATH=" + quoted(tools_.path().string()) + ":\"$PATH\"" +
                     " CMAKE_CALLS=" + quoted(calls().string()) + " " +
-                    quoted((root_.path() / "play").string()) + " --show-meter");
+                    quoted((root_.path() / "play").string()) + " " + arguments);
   }
   fs::path calls() const { return tools_.path() / "calls"; }
   std::string build() const { return (root_.path() / "build").string(); }
@@ -513,6 +515,19 @@ TEST_F(PlayBuilds, AFirstBuildSaysWhatItDoesAndALaterStartSaysNothing) {
                 build() + " -j 3 --target kavrin wplay\n");
 }
 
+// The options go to the launcher as they were given; the meter and the
+// speech combine, in either order.
+TEST_F(PlayBuilds, HandsTheLauncherItsOptions) {
+  for (const std::string arguments : {"--speak", "--speak --show-meter tolvek",
+                                      "murzel --show-meter --speak"}) {
+    const auto run = play("", arguments);
+    ASSERT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("launcher ")),
+              "launcher " + arguments + "\n")
+        << run.out;
+  }
+}
+
 // A build that fails stops ./play with its status, the launcher unstarted.
 TEST_F(PlayBuilds, AFailedBuildStartsNothing) {
   const auto run = play("FAIL_BUILD=1");
@@ -541,67 +556,6 @@ TEST_F(PlayBuilds, RunsAsManyJobsAsCoresOrAsTheEnvironmentSays) {
             "./play: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not "
             "\"many\"\n");
 }
-
-// ALSA set-ups for the sound check: a device that takes anything, and none.
-const char* const kDevice = "pcm.!default { type null }\n";
-const char* const kNoDevice = "";
-
-// Installs the build into a fresh prefix, as a packager or user would.
-class Installed : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const fs::path build = fs::path(testing::binDir()).parent_path();
-    const auto run = runShell("cmake --install " + quoted(build.string()) +
-                              " --prefix " + quoted(prefix_.path().string()));
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-  }
-  fs::path bin() const { return prefix_.path() / "bin"; }
-  fs::path lib() const { return prefix_.path() / "libexec" / "kavrin"; }
-  fs::path data() const { return home_.path() / "data"; }
-  fs::path gameDir() const { return data() / "kavrin"; }
-
-  // Puts in the place of `program` a stand-in that tells how it was
-  // started: its name, its argument count, its directory and the meter
-  // switch.
-  void standIn(const std::string& program, int status = 0,
-               const std::string& message = "") {
-    writeFile(lib() / program,
-              "#!/bin/sh\necho \"" + program +
-                  " $# $PWD ${KAVRIN_SHOW_METER:-off}\"\n" +
-                  (message.empty() ? "" : "echo '" + message + "' >&2\n") +
-                  "exit " + std::to_string(status) + "\n");
-    fs::permissions(lib() / program, fs::perms::owner_all);
-  }
-  std::string started(const std::string& program,
-                      const std::string& meter = "off") const {
-    return program + " 0 " + gameDir().string() + " " + meter + "\n";
-  }
-  // The environment of a new user whose ALSA is set up by `alsa`.
-  std::string environment(const std::string& alsa) {
-    writeFile(home_.path() / "alsa.conf", alsa);
-    return "env -u KAVRIN_SHOW_METER HOME=" + quoted(home_.path().string()) +
-           " XDG_DATA_HOME=" + quoted(data().string()) + " ALSA_CONFIG_PATH=" +
-           quoted((home_.path() / "alsa.conf").string()) + " ";
-  }
-  // Runs the launcher under `name` with `keys` as its input.
-  testing::Outcome launch(const std::string& name, const std::string& arguments,
-                          const std::string& alsa = kDevice,
-                          const std::string& keys = "") {
-    return runShell("printf %s " + quoted(keys) + " | " + environment(alsa) +
-                    quoted((bin() / name).string()) + " " + arguments);
-  }
-  // What the sound player's probe says without a device.
-  std::string noDeviceReason() {
-    const auto probe =
-        runShell(environment(kNoDevice) + quoted((lib() / "wplay").string()) +
-                 " --probe");
-    EXPECT_EQ(probe.status, 3);
-    EXPECT_FALSE(probe.out.empty());
-    return probe.out.substr(0, probe.out.find('\n'));
-  }
-  testing::TempDir prefix_;
-  testing::TempDir home_;
-};
 
 TEST_F(Installed, ProgramsPlayersDataAndLauncherAreInPlace) {
   // On the PATH only the launcher's names: nothing generic.
@@ -643,11 +597,15 @@ TEST_F(Installed, ProgramsPlayersDataAndLauncherAreInPlace) {
   for (const char* doc : {"README.md", "copyright", "changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(share / "doc" / "kavrin" / doc)) << doc;
   }
-  for (const char* entry : {"kavrin", "tolvek", "murzel"}) {
+  for (const auto& [entry, command] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"kavrin", "kavrin"},
+           {"kavrin-spoken", "kavrin --speak"},
+           {"tolvek", "tolvek"},
+           {"murzel", "murzel"}}) {
     const std::string text =
-        readFile(share / "applications" / (std::string(entry) + ".desktop"));
-    EXPECT_NE(text.find("\nExec=" + std::string(entry) + "\n"),
-              std::string::npos)
+        readFile(share / "applications" / (entry + ".desktop"));
+    EXPECT_NE(text.find("\nExec=" + command + "\n"), std::string::npos)
         << entry;
     EXPECT_NE(text.find("\nTerminal=true\n"), std::string::npos) << entry;
     EXPECT_NE(text.find("\nIcon=kavrin\n"), std::string::npos) << entry;
@@ -681,6 +639,7 @@ struct Start {
   const char* arguments;
   const char* program;
   const char* meter;
+  const char* speak = "off";
 };
 void PrintTo(const Start& row, std::ostream* out) { *out << row.name; }
 
@@ -692,7 +651,7 @@ TEST_P(LauncherNames, StartTheirProgram) {
   for (const char* program : {"kavrin", "tolvek", "murzel"}) standIn(program);
   const auto run = launch(start.launcher, start.arguments);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, started(start.program, start.meter));
+  EXPECT_EQ(run.out, started(start.program, start.meter, start.speak));
   EXPECT_EQ(run.err, "");
 }
 
@@ -709,7 +668,12 @@ INSTANTIATE_TEST_SUITE_P(
         Start{"KavrinPlayMeterFirst", "kavrin-play", "--show-meter murzel",
               "murzel", "1"},
         Start{"KavrinPlayMeterLast", "kavrin-play", "tolvek --show-meter",
-              "tolvek", "1"}),
+              "tolvek", "1"},
+        Start{"KavrinSpoken", "kavrin", "--speak", "kavrin", "off", "1"},
+        Start{"TolvekSpokenWithMeter", "tolvek", "--speak --show-meter",
+              "tolvek", "1", "1"},
+        Start{"KavrinPlayMeterThenSpoken", "kavrin-play",
+              "--show-meter murzel --speak", "murzel", "1", "1"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct Refusal {
@@ -733,8 +697,8 @@ TEST_P(LauncherRefusals, SayWhatWasWrongShowTheUsageAndStartNothing) {
   const std::string name = refusal.launcher;
   const std::string synopsis =
       name == "kavrin-play"
-          ? "kavrin-play [--show-meter] [kavrin|tolvek|murzel]"
-          : name + " [--show-meter]";
+          ? "kavrin-play [--show-meter] [--speak] [kavrin|tolvek|murzel]"
+          : name + " [--show-meter] [--speak]";
   EXPECT_EQ(run.err, name + ": " + refusal.complaint + "\nusage: " + synopsis +
                          "\n       " + name +
                          " --check-sound | --help | --version\n");
@@ -776,6 +740,7 @@ TEST_F(Installed, EveryNameTellsItsVersionAndHelp) {
         0u)
         << help.out;
     EXPECT_NE(help.out.find("  --show-meter  "), std::string::npos);
+    EXPECT_NE(help.out.find("  --speak  "), std::string::npos);
     EXPECT_NE(help.out.find("  --check-sound  "), std::string::npos);
     EXPECT_EQ(launch(name, "-h").out, help.out) << name;
     EXPECT_FALSE(fs::exists(gameDir())) << name;
@@ -840,36 +805,6 @@ TEST_F(Installed, WithoutATerminalTheProgramSaysItNeedsOneAndEndsWithOne) {
     EXPECT_FALSE(run.out.empty()) << arguments;
   }
 }
-
-// The launcher in a terminal: what it says before the start stays on the
-// screen until a key is pressed.
-class LauncherInATerminal : public Installed {
- protected:
-  void SetUp() override {
-    if (!testing::Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-    Installed::SetUp();
-  }
-  // A pane of `columns` x `rows` whose shell runs `command` and then
-  // prints its status.
-  testing::Tmux& run(int columns, int rows, const std::string& command,
-                     const std::string& alsa = kDevice) {
-    pane_.emplace(columns, rows,
-                  environment(alsa) + "ENV=/dev/null PS1='$ ' /bin/dash");
-    EXPECT_TRUE(pane_->waitForRow(1, "$"));
-    pane_->sendText(command + "; echo exit-status=$?");
-    pane_->sendKeys({"Enter"});
-    return *pane_;
-  }
-  // The same for the launcher `line` (its name and arguments).
-  testing::Tmux& open(int columns, int rows, const std::string& line,
-                      const std::string& alsa = kDevice) {
-    return run(columns, rows, quoted((bin() / "").string()) + line, alsa);
-  }
-  std::optional<testing::Tmux> pane_;
-};
-
-// Wide enough that no path the launcher prints is broken over two rows.
-constexpr int wide = 250;
 
 TEST_F(LauncherInATerminal,
        WithoutASoundDeviceTheNoticeComesFirstAndAKeyStarts) {

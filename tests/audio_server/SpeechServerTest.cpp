@@ -2,7 +2,8 @@
 // speech-dispatcher (its own socket, settings and log under the temporary
 // directory) whose espeak-ng voice plays into the private audio server
 // this suite runs in. The game's words reach the voice and are played, and
-// a meter's beginning cancels them. The server ends with the test.
+// a meter's beginning cancels them; the game's first words cut short a
+// notice the launcher said. The server ends with the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "core/MeterSteps.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/ScratchDir.h"
+#include "support/Tmux.h"
 
 extern char** environ;
 
@@ -40,9 +43,9 @@ std::string readAll(const fs::path& path) {
 
 // speech-dispatcher on a socket of its own, speaking with espeak-ng
 // through ALSA (which goes to the private audio server).
-class SpeechServer {
+class PrivateSpeechServer {
  public:
-  explicit SpeechServer(const fs::path& dir)
+  explicit PrivateSpeechServer(const fs::path& dir)
       : socket_(dir / "speechd.sock"), log_(dir / "log") {
     fs::create_directories(dir / "conf" / "modules");
     fs::create_directories(log_);
@@ -82,13 +85,13 @@ class SpeechServer {
     }
     posix_spawn_file_actions_destroy(&files);
   }
-  ~SpeechServer() {
+  ~PrivateSpeechServer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  SpeechServer(const SpeechServer&) = delete;
-  SpeechServer& operator=(const SpeechServer&) = delete;
+  PrivateSpeechServer(const PrivateSpeechServer&) = delete;
+  PrivateSpeechServer& operator=(const PrivateSpeechServer&) = delete;
 
   bool started() const { return pid_ > 0; }
   bool ready() const {
@@ -118,23 +121,41 @@ bool installed(const char* program) {
   return std::system(line.c_str()) == 0;
 }
 
-TEST(SpeechServer,
-     TheGamesWordsAreSpokenIntoTheAudioServerAndAMeterCancelsThem) {
-  if (!installed("speech-dispatcher") ||
-      !fs::exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")) {
-    GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
+// A private server for each test, at the address the game and spd-say
+// take from the environment while the test runs.
+class SpeechServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!installed("speech-dispatcher") || !installed("spd-say") ||
+        !fs::exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")) {
+      GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
+    }
+    dir_.emplace("speechd");
+    server_.emplace(dir_->path());
+    ASSERT_TRUE(server_->started());
+    ASSERT_TRUE(server_->ready()) << server_->log();
+    setenv("SPEECHD_ADDRESS", server_->address().c_str(), 1);
   }
-  ScratchDir dir("speechd");
-  SpeechServer server(dir.path());
-  ASSERT_TRUE(server.started());
-  ASSERT_TRUE(server.ready()) << server.log();
-  setenv("SPEECHD_ADDRESS", server.address().c_str(), 1);
+  void TearDown() override {
+    unsetenv("SPEECHD_ADDRESS");
+    server_.reset();
+  }
+  // A game's platform without a terminal, saying its words as `client`.
+  static LinuxPlatformOptions speaking(const char* client) {
+    LinuxPlatformOptions options;
+    options.terminal = false;
+    options.speak = true;
+    options.speechClient = client;
+    return options;
+  }
+  std::optional<ScratchDir> dir_;
+  std::optional<PrivateSpeechServer> server_;
+};
 
-  LinuxPlatformOptions options;
-  options.terminal = false;
-  options.speak = true;
-  options.speechClient = "tolvek";
-  LinuxPlatform platform(options);
+TEST_F(SpeechServer,
+       TheGamesWordsAreSpokenIntoTheAudioServerAndAMeterCancelsThem) {
+  PrivateSpeechServer& server = *server_;
+  LinuxPlatform platform(speaking("tolvek"));
   Core core(platform);
   platform.speak(Utterance{SpeechKind::Screen,
                            {"Enter the number of feet away from the hole",
@@ -151,7 +172,42 @@ TEST(SpeechServer,
   EXPECT_TRUE(server.logged("ready to putt")) << server.log();
   playMeterCues(core);
   EXPECT_TRUE(server.logged("CANCEL")) << server.log();
-  unsetenv("SPEECHD_ADDRESS");
+}
+
+// The launcher says its notices with spd-say at its own priority (text),
+// so that the key that starts the game, whose words have the game's
+// (message), ends the notice: the server stops it for them and does not
+// take it up again after them.
+TEST_F(SpeechServer, TheGamesFirstWordsCutTheLaunchersNoticeShort) {
+  PrivateSpeechServer& server = *server_;
+  // As the launcher says it: long enough to be still speaking.
+  std::string notice = "No sound device could be opened.";
+  for (int i = 0; i < 6; ++i) {
+    notice += " The swing and putt meters are heard, not seen.";
+  }
+  const auto said = runProgram({"spd-say", "--", notice});
+  ASSERT_EQ(said.status, 0) << said.output;
+  const std::string sent = "Command sent to output module: |<speak>";
+  EXPECT_TRUE(server.logged(sent + "No sound device")) << server.log();
+
+  LinuxPlatform platform(speaking("kavrin"));
+  platform.speak(Utterance{SpeechKind::Screen, {"kavrin"}});
+  ASSERT_TRUE(server.logged(sent + "kavrin")) << server.log();
+  // Once the game's word has been said, the notice is not taken up again.
+  const std::size_t game = server.log().find(sent + "kavrin");
+  for (int i = 0; i < 400; ++i) {
+    if (server.log().find("702 END", game) != std::string::npos) break;
+    std::this_thread::sleep_for(25ms);
+  }
+  std::this_thread::sleep_for(500ms);
+  const std::string log = server.log();
+  ASSERT_NE(log.find("702 END", game), std::string::npos) << log;
+  const std::size_t first = log.find(sent + "No sound device");
+  EXPECT_LT(first, game);
+  EXPECT_NE(log.find("Module stop!", first), std::string::npos) << log;
+  EXPECT_EQ(log.find(sent + "No sound device", first + 1), std::string::npos)
+      << "the notice was said again after the game's words:\n"
+      << log;
 }
 
 }  // namespace

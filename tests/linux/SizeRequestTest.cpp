@@ -2,7 +2,8 @@
 // own whose every output byte it sees: the program asks the terminal to
 // grow (the xterm window-size request) only when it is too small, waits a
 // moment for the new size, and only then shows the request to enlarge it;
-// a large enough terminal is never asked.
+// a large enough terminal is never asked. With the screen's words said
+// (KAVRIN_SPEAK=1), each notice is said as it is shown.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+#include "support/SsipListener.h"
 #include "support/Tmux.h"
 
 namespace golf::testing {
@@ -25,10 +28,13 @@ namespace {
 
 const std::string notice = "Press q, Esc, F10 or Ctrl-C to leave.";
 
-// The probe on a pseudo-terminal of `columns` x `rows`.
+// The probe on a pseudo-terminal of `columns` x `rows`; given a speech
+// server's address, it says the screen's words there.
 class ProbeOnPty {
  public:
-  ProbeOnPty(int columns, int rows, bool showMeter) {
+  ProbeOnPty(int columns, int rows, bool showMeter,
+             const std::string& speechAddress = "") {
+    const std::string address = "SPEECHD_ADDRESS=" + speechAddress;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -37,8 +43,12 @@ class ProbeOnPty {
       const std::string probe = probePath();
       const char* meter =
           showMeter ? "KAVRIN_SHOW_METER=1" : "KAVRIN_SHOW_METER=";
-      const char* environment[] = {"TERM=xterm-256color", "LANG=C.UTF-8", meter,
-                                   nullptr};
+      const char* speak =
+          speechAddress.empty() ? "KAVRIN_SPEAK=" : "KAVRIN_SPEAK=1";
+      // Nothing is started in the test server's place.
+      const char* environment[] = {
+          "TERM=xterm-256color", "LANG=C.UTF-8",           meter,  speak,
+          address.c_str(),       "SPEECHD_CMD=/bin/false", nullptr};
       execle(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr),
              environment);
       _exit(127);
@@ -253,6 +263,52 @@ TEST(MeterRoom, AWindowMadeLargerAtTheNoticeStartsTheGame) {
   ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
   probe.type("a");
   ASSERT_TRUE(probe.readUntil("keys: 97")) << probe.output();
+  probe.type("q");
+  EXPECT_EQ(probe.exitStatus(), 0);
+}
+
+// The notices are the player's only way on before the game: with the
+// screen's words said, each is said as it is shown, the request again
+// with the new size when the window changes but is still too small.
+TEST(SpokenNotices, AreSaidAsTheyAreShown) {
+  ScratchDir dir("ssip");
+  SsipListener server(dir.path() / "speechd.sock");
+  const auto heard = [&](const std::string& text) {
+    return server.waitFor([&](const auto&) {
+      const std::vector<std::string> said = server.said();
+      return !said.empty() && said.back() == "SPEAK " + text;
+    });
+  };
+  const std::string enlarge =
+      "Please make the terminal at least 80 columns by 25 rows.\n"
+      "The game goes on when it is large enough.\n"
+      "Press q, Esc, F10 or Ctrl-C to leave.";
+  {
+    ProbeOnPty probe(60, 20, false, server.address());
+    ASSERT_TRUE(probe.started());
+    ASSERT_TRUE(probe.readUntil(notice)) << probe.output();
+    EXPECT_TRUE(heard("The terminal is 60 columns by 20 rows.\n" + enlarge))
+        << ::testing::PrintToString(server.said());
+    probe.resize(70, 24);
+    EXPECT_TRUE(heard("The terminal is 70 columns by 24 rows.\n" + enlarge))
+        << ::testing::PrintToString(server.said());
+    probe.type("q");
+    EXPECT_EQ(probe.exitStatus(), 1);
+  }
+  ProbeOnPty probe(80, 25, true, server.address());
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.readUntil(meterNotice)) << probe.output();
+  EXPECT_TRUE(heard(
+      "The meter you can see (--show-meter) needs a spare row below the "
+      "game\n"
+      "(26 rows or more) or ten spare columns beside it (90 columns or "
+      "more).\n"
+      "This terminal is 80 columns by 25 rows and did not grow when asked,\n"
+      "so the meter will not be drawn; make the window larger to see it.\n"
+      "Press any key to play without it."))
+      << ::testing::PrintToString(server.said());
+  probe.type("x");
+  ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
   probe.type("q");
   EXPECT_EQ(probe.exitStatus(), 0);
 }

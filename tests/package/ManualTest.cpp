@@ -36,13 +36,25 @@ TEST_P(Manual, RendersWithItsSectionsOptionsAndFiles) {
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.err, "");
   for (const std::string& text :
-       {"NAME\n       " + name, std::string("SYNOPSIS"), std::string("KEYS"),
-        std::string("THE HEARD METER"), std::string("SOUND"),
-        std::string("FILES"), std::string("OPTIONS"),
-        std::string("--show-meter"), std::string("--check-sound"),
-        std::string("--help"), std::string("EXIT STATUS"),
-        std::string("--version"), std::string("KAVRIN_SHOW_METER"),
-        std::string("kavrin.cfg"), std::string("wplay"),
+       {"NAME\n       " + name,
+        std::string("SYNOPSIS"),
+        std::string("KEYS"),
+        std::string("THE HEARD METER"),
+        std::string("SOUND"),
+        std::string("FILES"),
+        std::string("OPTIONS"),
+        std::string("--show-meter"),
+        std::string("--check-sound"),
+        std::string("--help"),
+        std::string("EXIT STATUS"),
+        std::string("--version"),
+        std::string("KAVRIN_SHOW_METER"),
+        std::string("--speak"),
+        std::string("SPEECH"),
+        std::string("KAVRIN_SPEAK"),
+        std::string("SPEECHD_ADDRESS"),
+        std::string("kavrin.cfg"),
+        std::string("wplay"),
         std::string("kavrin ") + testing::projectVersion()}) {
     EXPECT_NE(shown.out.find(text), std::string::npos)
         << name << ": " << text << "\n"

@@ -45,6 +45,7 @@ TEST_F(Package, HoldsTheGamesLayoutAndNothingGenericOnThePath) {
       {"/usr/share/man/man6/murzel.6.gz", ""},
       {"/usr/share/man/man6/kavrin-play.6.gz", "kavrin.6.gz"},
       {"/usr/share/applications/kavrin.desktop", ""},
+      {"/usr/share/applications/kavrin-spoken.desktop", ""},
       {"/usr/share/applications/tolvek.desktop", ""},
       {"/usr/share/applications/murzel.desktop", ""},
       {"/usr/share/icons/hicolor/scalable/apps/kavrin.svg", ""},
@@ -86,8 +87,11 @@ TEST_F(Package, ControlDataHasASummaryADescriptionAndComputedDependencies) {
        {"libasound2", "libc6", "libncursesw6", "libspeechd2"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
-  // The words are said by the speech server, where one is installed.
+  // The words are said by the speech server, where one is installed (the
+  // launcher's through its spd-say), and the launcher says that there is
+  // none through espeak-ng.
   EXPECT_EQ(field("Recommends"), "speech-dispatcher\n");
+  EXPECT_EQ(field("Suggests"), "espeak-ng\n");
 }
 
 // cpack run again in the package's build directory, minutes after

@@ -85,10 +85,23 @@ TEST_F(Extracted, ManualNameLinesAreFoundByAproposGolf) {
   }
 }
 
+struct MenuEntry {
+  const char* file;
+  const char* name;
+  const char* exec;
+};
+
 TEST_F(Extracted, MenuEntriesOpenTheirProgramInATerminal) {
-  for (const std::string entry : kPages) {
-    const std::string text =
-        readFile(usr() / "share" / "applications" / (entry + ".desktop"));
+  const MenuEntry entries[] = {
+      {"kavrin", "kavrin", "kavrin"},
+      // Beside kavrin's, for players who cannot see the screen.
+      {"kavrin-spoken", "kavrin (spoken)", "kavrin --speak"},
+      {"tolvek", "tolvek", "tolvek"},
+      {"murzel", "murzel", "murzel"},
+  };
+  for (const MenuEntry& entry : entries) {
+    const std::string text = readFile(usr() / "share" / "applications" /
+                                      (std::string(entry.file) + ".desktop"));
     std::map<std::string, std::string> keys;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -97,15 +110,23 @@ TEST_F(Extracted, MenuEntriesOpenTheirProgramInATerminal) {
         keys[line.substr(0, equals)] = line.substr(equals + 1);
       }
     }
-    EXPECT_EQ(keys["Type"], "Application") << entry;
+    EXPECT_EQ(keys["Type"], "Application") << entry.file;
+    EXPECT_EQ(keys["Name"], entry.name) << entry.file;
     // The programs need a terminal: without one the menu would start them
     // with nowhere to draw.
-    EXPECT_EQ(keys["Terminal"], "true") << entry;
-    EXPECT_EQ(keys["Exec"], entry) << entry;
-    EXPECT_TRUE(fs::exists(usr() / "games" / keys["Exec"])) << entry;
+    EXPECT_EQ(keys["Terminal"], "true") << entry.file;
+    EXPECT_EQ(keys["Exec"], entry.exec) << entry.file;
+    const std::string exec = entry.exec;
+    const std::string program = exec.substr(0, exec.find(' '));
+    EXPECT_TRUE(fs::exists(usr() / "games" / program)) << entry.file;
+    // The launcher takes the options the entry gives it (an option it
+    // refused would end it, status 2, before the help).
+    const auto help = runShell(quoted((usr() / "games" / program).string()) +
+                               exec.substr(program.size()) + " --help");
+    EXPECT_EQ(help.status, 0) << entry.file << ": " << help.err;
     EXPECT_TRUE(fs::exists(usr() / "share" / "icons" / "hicolor" / "scalable" /
                            "apps" / (keys["Icon"] + ".svg")))
-        << entry;
+        << entry.file;
   }
 }
 

@@ -163,6 +163,19 @@ std::vector<std::string> SsipListener::said() const {
   return said;
 }
 
+std::vector<std::string> SsipListener::clients() const {
+  // SET SELF CLIENT_NAME "user:client:connection"
+  std::vector<std::string> clients;
+  for (const Received& r : received()) {
+    if (!startsWith(upper(r.what), "SET SELF CLIENT_NAME ")) continue;
+    const std::size_t from = r.what.find(':');
+    if (from == std::string::npos) continue;
+    clients.push_back(
+        r.what.substr(from + 1, r.what.find(':', from + 1) - from - 1));
+  }
+  return clients;
+}
+
 bool SsipListener::waitFor(
     const std::function<bool(const std::vector<Received>&)>& done,
     std::chrono::milliseconds timeout) {

@@ -36,6 +36,9 @@ class SsipListener {
   std::vector<Received> received() const;
   // What was received but the connection's own settings (SET ...).
   std::vector<std::string> said() const;
+  // The client names the connections gave ("kavrin", "spd-say"), in the
+  // order they gave them.
+  std::vector<std::string> clients() const;
   // Polls until `done` holds for what was received; false after `timeout`.
   bool waitFor(const std::function<bool(const std::vector<Received>&)>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -199,6 +199,7 @@ void Terminal::showAlone(const std::vector<std::string>& lines) {
   wnoutrefresh(stdscr);
   doupdate();
   showingRequest_ = true;
+  if (noticeShown) noticeShown(lines);
 }
 
 void Terminal::showSizeRequest() {

@@ -71,6 +71,10 @@ class Terminal {
   // Sends only what is outside the game's cells, now; false when the
   // terminal cannot show it (handed over, too small, closed).
   bool refreshOutside();
+  // Told the lines of each notice the terminal shows in place of the game
+  // (the request to enlarge it, the visible meter's), as it shows them,
+  // so that a player who cannot see them hears them.
+  std::function<void(const std::vector<std::string>& lines)> noticeShown;
 
   // The visible cursor as the game last placed it.
   int cursorRow() const { return cursorRow_; }
