@@ -160,7 +160,10 @@ class CxxRun:
         def prepare(s):
             s.sync(files)
             s.configure()
-            built, error, _ = s.make(targets, timeout=3600)
+            # Everything once: some suites run programs their own test
+            # program does not depend on. A mutant then builds again only
+            # the test programs of its labels and what they depend on.
+            built, error, _ = s.make(["all"], timeout=3600)
             if not built:
                 raise RuntimeError(f"the unmutated tree does not build in {s.build}: {error}")
 
