@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in Debian's headless
-# Chromium (driven by playwright-core from the committed lock file; no
-# browser is ever downloaded).
+# Chromium (driven by playwright-core) and its smoke path in Debian's
+# Firefox ESR (driven by puppeteer-core over WebDriver BiDi, inside a
+# private audio server that it reaches through the PulseAudio protocol);
+# both from the committed lock file, and no browser is ever downloaded.
 #   scripts/test-web.sh                          the tests
 #   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
 #   scripts/test-web.sh load-bench [--no-store] [--latency ms]   the loading's figures
@@ -9,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$("$root/scripts/build-web.sh" | tail -n 1)
 cd "$root/web/tests"
-export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1
 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null
 if [ "${1:-}" = bench ]; then
   shift
@@ -27,4 +29,5 @@ else
   node storage.test.mjs "$site"
   node loading.test.mjs "$site"
   node status.test.mjs "$site"
+  "$root/tests/support/with-pipewire.sh" node firefox.test.mjs "$site"
 fi

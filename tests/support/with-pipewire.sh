@@ -2,7 +2,8 @@
 # Runs a command against a private, headless audio server: a session bus,
 # PipeWire, its session manager and one null sink (mono) that plays into
 # nothing, all in a fresh XDG_RUNTIME_DIR. ALSA's default device (through
-# pipewire-alsa) then goes to this server. When the command ends, the server
+# pipewire-alsa) then goes to this server, and so does the PulseAudio
+# protocol where pipewire-pulse is installed. When the command ends, the server
 # and everything started for it are ended and the directory is removed; the
 # exit status is the command's.
 #
@@ -48,6 +49,23 @@ start_server() {
   wireplumber >>"$log" 2>&1 &
   disown
   echo $! >"$XDG_RUNTIME_DIR/manager.pid"
+  # The PulseAudio protocol too, for the programs that speak only it (a
+  # browser): its socket is $XDG_RUNTIME_DIR/pulse/native.
+  if command -v pipewire-pulse >/dev/null; then
+    pipewire-pulse >>"$log" 2>&1 &
+    disown
+    echo $! >"$XDG_RUNTIME_DIR/pulse.pid"
+    tries=0
+    until [ -S "$XDG_RUNTIME_DIR/pulse/native" ]; do
+      tries=$((tries + 1))
+      if [ $tries -gt 100 ]; then
+        echo "with-pipewire: the PulseAudio server did not start" >&2
+        cat "$log" >&2
+        return 2
+      fi
+      sleep 0.05
+    done
+  fi
   pw-cli create-node adapter '{ factory.name=support.null-audio-sink node.name=nullsink media.class=Audio/Sink object.linger=true audio.position=[MONO] }' >/dev/null
   # The sink is ready once the session manager has made it the default.
   tries=0
@@ -62,10 +80,10 @@ start_server() {
     sleep 0.05
   done
 }
-# Ends both processes with `signal` and waits until they have gone.
+# Ends the server's processes with `signal` and waits until they have gone.
 end_server() {
   local signal=$1 name pid
-  for name in manager server; do
+  for name in pulse manager server; do
     pid=$(cat "$XDG_RUNTIME_DIR/$name.pid" 2>/dev/null) || continue
     kill "-$signal" "$pid" 2>/dev/null || true
     while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done

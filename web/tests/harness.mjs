@@ -275,6 +275,16 @@ export function builtFile(siteDir, name) {
   return path.posix.join(path.dirname(name), found[0]);
 }
 
+// Run in a page: true once the service worker controls it and its one
+// cache holds every file of the site.
+export async function offlineCopyKept() {
+  if (!navigator.serviceWorker.controller) return false;
+  const names = await caches.keys();
+  const text = await (await fetch("sw.js")).text();
+  const files = /const files = "([^"]*)"/.exec(text)[1].split(" ");
+  return names.length === 1 && (await (await caches.open(names[0])).keys()).length === files.length;
+}
+
 // Until `predicate` (run in the page, and awaited there: it may be async,
 // which waitForFunction does not wait for) gives a truthy value.
 export async function waitForAsync(page, predicate, arg, { timeout = 20000, every = 200 } = {}) {
