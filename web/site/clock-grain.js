@@ -6,14 +6,6 @@
 // one heard.
 "use strict";
 
-// A quarter of a swing meter's note: the coarsest step at which the meters
-// still take the note heard. (Until the meters' description reaches the
-// page, the note is counted here from the tone clock as the game plays the
-// swing's sixty-fourth notes: 15 counts sounding and 1 silent, a count
-// 2048 ticks of 1193182 Hz.)
-const swingNoteMs = (16 * 2048 * 1000) / 1193182;
-const clockLimitMs = swingNoteMs / 4;
-
 // The greatest step that every difference seen is a whole number of, to
 // within the rounding of the times themselves.
 class ClockStep {
@@ -47,6 +39,9 @@ class ClockGrain {
   constructor() {
     this.now = new ClockStep();
     this.stamps = new ClockStep();
+    // The coarsest step at which the meters still take the note heard: a
+    // quarter of a swing meter's note, as the program's module tells it.
+    this.limitMs = null;
     this.measuring = null;
     this.measured = false;
     this.stillForMs = 0;   // how long the clock stood still while measured
@@ -54,23 +49,24 @@ class ClockGrain {
     this.onChange = null;  // (coarse, stepMs): the verdict, and the step
   }
 
+  // The swing meter's note, `ms` long.
+  swingNote(ms) {
+    this.limitMs = ms / 4;
+    this.judge();
+  }
+
   // The step of performance.now(), read at every turn of the event loop
-  // until two readings differ by no more than the limit (at once where
-  // the clock is fine), or `forMs` has passed (as the browser's timers
-  // count it: they keep real time, whatever the clock shows) with the
-  // clock standing still or stepping three times. (A long task may hold
-  // the readings apart: one difference alone tells nothing.)
+  // until it has stepped three times (a long task may hold two readings
+  // apart: one difference alone tells little), or stood still for `forMs`
+  // as the browser's timers count it (they keep real time, whatever the
+  // clock shows), or at most `atMostMs`.
   measure(forMs = 250, atMostMs = 2000) {
     if (this.measuring) return this.measuring;
     this.measuring = new Promise((resolve) => {
       let readings = 0;
       let waited = false;
       let done = false;
-      const decided = () => {
-        const steps = this.now.steps;
-        if (steps > 0 && this.now.step <= clockLimitMs) return true;
-        return waited && (steps >= 3 || (steps === 0 && readings >= 2));
-      };
+      const decided = () => this.now.steps >= 3 || (waited && this.now.steps === 0 && readings >= 2);
       const finish = () => {
         done = true;
         clearTimeout(waiting);
@@ -111,10 +107,12 @@ class ClockGrain {
   stepMs() { return Math.max(this.now.step, this.stamps.step); }
 
   judge() {
-    const nowCoarse = this.measured && (this.stillForMs > 0 || this.now.step > clockLimitMs);
+    const limit = this.limitMs;
+    if (limit === null) return;
+    const nowCoarse = this.measured && (this.stillForMs > 0 || this.now.step > limit);
     // Time stamps in whole ms share a factor now and then: they are judged
     // by several differences.
-    const stampsCoarse = this.stamps.steps >= 6 && this.stamps.step > clockLimitMs;
+    const stampsCoarse = this.stamps.steps >= 6 && this.stamps.step > limit;
     const coarse = nowCoarse || stampsCoarse;
     if (!coarse && !this.coarse) return;
     this.coarse = coarse;

@@ -200,7 +200,10 @@ class GolfPage {
     worker.onerror = (event) => failed(new Error(event.message || "the worker failed"));
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.t === GolfTag.prepared) prepared.resolve();
+      if (message.t === GolfTag.prepared) {
+        prepared.resolve();
+        if (message.swingNoteMs) this.clock.swingNote(message.swingNoteMs);
+      }
       else if (message.t === GolfTag.running) running.resolve();
       else if (message.t === GolfTag.failed) failed(new Error(message.message));
       if (worker === this.worker) this.received(message);
@@ -359,6 +362,11 @@ class TestInterface {
   rowText(row) { return this.page.screen ? this.page.screen.rowText(row) : ""; }
   get running() { return this.page.running; }
   get audio() { return this.page.sound.ctx; }
+  // The clock's step as measured, and the coarsest the meters take.
+  get clock() {
+    const clock = this.page.clock;
+    return { measured: clock.measured, stepMs: clock.stepMs(), limitMs: clock.limitMs };
+  }
 
   // Starts (or stops and answers) the log of sounds scheduled: tones
   // {t: GolfTag.tone, frequency, counts, start, end} and samples

@@ -59,10 +59,10 @@ export async function openTab(browser, url) {
   return new BidiPage(page);
 }
 
-// The page of `program`; `player` chosen first (as kavrin.cfg has it).
+// The page of `program`; `player` chosen before its start (kept where an
+// earlier version of the page kept kavrin.cfg: the start moves it).
 export async function openGame(browser, base, program, { player = null } = {}) {
-  const tab = await openTab(browser, `${base}/index.html`);
+  const tab = await openTab(browser, `${base}/play.html?program=${program}`);
   if (player) await tab.evaluate((p) => localStorage.setItem("kavrin:kavrin.cfg", p), player);
-  await tab.goto(`${base}/play.html?program=${program}`);
   return new GamePage(tab);
 }

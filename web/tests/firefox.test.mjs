@@ -11,12 +11,13 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, waitForAsync, offlineCopyKept, sleep } from "./harness.mjs";
+import { serve, waitForAsync, offlineCopyKept, sleep, siteMeters } from "./harness.mjs";
 import { launchFirefox, withoutSoundServer, openTab, openGame } from "./firefox.mjs";
 import { statusText, expectSilentStart, expectCoarseClock, expectSwingHeard } from "./page-cases.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const player = "wplay /q\r\n";
+const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
 
 let server;
 let base;
@@ -43,13 +44,14 @@ async function launch(options) {
 const peak = ({ samples }) => samples.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
 
 test("the landing page: the three programs linked, its sound test played", async () => {
-  const tab = await openTab(firefox, `${base}/`);
+  const context = await firefox.createBrowserContext();
+  const tab = await openTab(context, `${base}/`);
   const links = await tab.evaluate(() => [...document.querySelectorAll(".programs a")].map((a) => a.href));
   assert.deepEqual(links.map((l) => new URL(l).search), ["?program=kavrin", "?program=tolvek", "?program=murzel"]);
   await tab.click("#test-sound");
   await waitForAsync(tab, () => document.getElementById("test-result").textContent ===
     "did you hear seven rising notes?", null, { timeout: 5000, every: 100 });
-  await tab.page.close();
+  await context.close();
 });
 
 test("kavrin: the first start chooses the player by keys and plays its trial; the choice is kept over a reload", async () => {
@@ -90,21 +92,26 @@ test("tolvek and murzel to their first question; murzel's swing meter heard", as
   await putting.waitForText(" or enter 0 for a random placement");
   const range = await openGame(context, base, "murzel", { player });
   await range.start();
-  await expectSwingHeard(range);
+  await expectSwingHeard(range, swingMeter);
   await context.close();
 });
 
 test("offline after one visit: the service worker keeps the site, and a program starts without the network", async () => {
   const own = await serve(site);
   const context = await firefox.createBrowserContext();
-  const game = await openGame(context, own.base, "tolvek", { player });
-  await waitForAsync(game.page, offlineCopyKept, null);
-  own.server.close();
-  own.server.closeAllConnections();
-  await game.page.goto(`${own.base}/play.html?program=tolvek`);
-  await game.start();
-  await game.waitForText(" or enter 0 for a random placement");
-  await context.close();
+  try {
+    const game = await openGame(context, own.base, "tolvek", { player });
+    await waitForAsync(game.page, offlineCopyKept, null);
+    own.server.close();
+    own.server.closeAllConnections();
+    await game.page.goto(`${own.base}/play.html?program=tolvek`);
+    await game.start();
+    await game.waitForText(" or enter 0 for a random placement");
+  } finally {
+    own.server.close();
+    own.server.closeAllConnections();
+    await context.close();
+  }
 });
 
 test("no sound server: murzel starts silent 2 s after the key and says so, the meter offered", async () => {

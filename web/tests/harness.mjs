@@ -3,6 +3,7 @@
 // rows read as text, and a tap on the audio output recording what was really
 // rendered.
 import http from "node:http";
+import { createRequire } from "node:module";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
@@ -262,6 +263,13 @@ export class GamePage {
   async type(text) {
     for (const c of text) await this.page.keyboard.press(c === " " ? "Space" : c);
   }
+}
+
+// The meters as the programs play them, from the built site's description
+// (bench-meters.js): [{name, lowest, highest, sound, gap, ...}].
+export async function siteMeters(siteDir) {
+  const module = await createRequire(import.meta.url)(path.join(siteDir, "bench-meters.js"))();
+  return JSON.parse(module.UTF8ToString(module._golf_meters_json()));
 }
 
 // A file of the built site by the name it has in the source: the build

@@ -68,9 +68,10 @@ export async function expectCoarseClock(game, ms) {
   await takeOffer(game, coarseClockText(ms));
 }
 
-// murzel at its club question: a swing with the 1 wood whose ladder is
-// found, from note 25 up, in the sound the page rendered.
-export async function expectSwingHeard(game) {
+// murzel at its club question: a swing with the 1 wood whose ladder (`swing`,
+// the meter's description) is found from its lowest note up in the sound
+// the page rendered.
+export async function expectSwingHeard(game, swing) {
   await game.expectAt(14, 4, " Choose Your Club.");
   await game.press("1");
   await game.expectAt(16, 2, " Choose I For Iron Or W For Wood");
@@ -80,6 +81,7 @@ export async function expectSwingHeard(game) {
   await sleep(3300);
   await game.record(false);
   await game.press("Space");
-  const ladder = ladderFrom(findNotes(await game.recording()), 25);
-  assert.ok(ladder.length >= 8, `the swing's ladder from note 25 in the rendered sound: ${ladder.length} notes`);
+  const ladder = ladderFrom(findNotes(await game.recording()), swing.lowest);
+  assert.ok(ladder.length >= 8,
+    `the swing's ladder from note ${swing.lowest} in the rendered sound: ${ladder.length} notes`);
 }

@@ -6,12 +6,14 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startSite, stopSite, GamePage, sleep } from "./harness.mjs";
+import { startSite, stopSite, GamePage, sleep, siteMeters, waitForAsync } from "./harness.mjs";
+import { countMs } from "../site/notes.mjs";
 import {
   noOutputText, coarseClockText, statusSays, statusText, expectSilentStart, expectCoarseClock, expectSwingHeard,
 } from "./page-cases.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
+const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
 
 let server;
 let base;
@@ -82,7 +84,7 @@ test("no sound output: the program starts silent 2 s after the key and says so; 
   await game.page.evaluate(() => letSoundIn());
   await statusSays(game, "");
   assert.equal(await game.page.evaluate(() => golfTest.audio.state), "running");
-  await expectSwingHeard(game);
+  await expectSwingHeard(game, swingMeter);
   await context.close();
 });
 
@@ -106,6 +108,21 @@ test("the keys' time stamps, judged as they arrive: said once six differences sh
   const coarse = coarseClockText(50) + offer;
   assert.deepEqual(said, ["", "", "", "", "", "", coarse, ""]);
   await context.close();
+});
+
+test("the coarsest step the meters take is a quarter of the swing meter's note: a clock of 6 ms steps says nothing, one of 8 ms is said", async () => {
+  const quarterMs = ((swingMeter.sound + swingMeter.gap) * countMs) / 4;
+  for (const [ms, said] of [[6, ""], [8, coarseClockText(8) + offer]]) {
+    const { context, game } = await gamePage("tolvek", [roundedClock, ms]);
+    const clock = await waitForAsync(game.page, () => {
+      const { measured, limitMs, stepMs } = golfTest.clock;
+      return measured && limitMs !== null && { limitMs, stepMs };
+    }, null, { every: 50 });
+    assert.ok(Math.abs(clock.limitMs - quarterMs) < 1e-9, `the limit is ${clock.limitMs} ms, not ${quarterMs}`);
+    assert.ok(Math.abs(clock.stepMs - ms) < 0.01, `${ms} ms steps measured as ${clock.stepMs}`);
+    assert.equal(await statusText(game), said, `a clock of ${ms} ms steps`);
+    await context.close();
+  }
 });
 
 test("where the clock is fine nothing is said, however many keys arrive", async () => {
