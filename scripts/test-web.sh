@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in Debian's headless
-# Chromium (driven by playwright-core) and its smoke path in Debian's
-# Firefox ESR (driven by puppeteer-core over WebDriver BiDi, inside a
-# private audio server that it reaches through the PulseAudio protocol);
-# both from the committed lock file, and no browser is ever downloaded.
+# Chromium (driven by playwright-core), one suite in Chromium's window
+# beside Debian's Orca, and its smoke path in Debian's Firefox ESR (driven
+# by puppeteer-core over WebDriver BiDi, inside a private audio server that
+# it reaches through the PulseAudio protocol); the drivers from the
+# committed lock file, and no browser is ever downloaded.
 #   scripts/test-web.sh                          the tests
 #   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
 #   scripts/test-web.sh load-bench [--no-store] [--latency ms]   the loading's figures
@@ -29,5 +30,8 @@ else
   node storage.test.mjs "$site"
   node loading.test.mjs "$site"
   node status.test.mjs "$site"
-  "$root/tests/support/with-pipewire.sh" node firefox.test.mjs "$site"
+  "$root/tests/support/with-pipewire.sh" --pulse node firefox.test.mjs "$site"
+  # The page with a real screen reader (Orca, in a desktop of its own);
+  # stopped after three minutes, and everything it started with it.
+  timeout --kill-after=30 180 ./with-screen-reader.sh node reader.test.mjs "$site"
 fi
