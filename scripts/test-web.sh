@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in Debian's headless
-# Chromium (driven by playwright-core from the committed lock file; no
-# browser is ever downloaded), and one suite in Chromium's window beside
-# Debian's Orca.
+# Chromium (driven by playwright-core), one suite in Chromium's window
+# beside Debian's Orca, and its smoke path in Debian's Firefox ESR (driven
+# by puppeteer-core over WebDriver BiDi, inside a private audio server that
+# it reaches through the PulseAudio protocol); the drivers from the
+# committed lock file, and no browser is ever downloaded.
 #   scripts/test-web.sh                          the tests
 #   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
 #   scripts/test-web.sh load-bench [--no-store] [--latency ms]   the loading's figures
@@ -10,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$("$root/scripts/build-web.sh" | tail -n 1)
 cd "$root/web/tests"
-export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1
 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null
 if [ "${1:-}" = bench ]; then
   shift
@@ -27,6 +29,8 @@ else
   node controls.test.mjs "$site"
   node storage.test.mjs "$site"
   node loading.test.mjs "$site"
+  node status.test.mjs "$site"
+  "$root/tests/support/with-pipewire.sh" --pulse node firefox.test.mjs "$site"
   # The page with a real screen reader (Orca, in a desktop of its own);
   # stopped after three minutes, and everything it started with it.
   timeout --kill-after=30 180 ./with-screen-reader.sh node reader.test.mjs "$site"

@@ -9,13 +9,19 @@ const storagePrefix = "kavrin:";
 const pausedText = "Sound paused by the browser: the next key or tap brings it back.";
 const insecureText = "Silent: sound needs HTTPS (or localhost).";
 const blockedText = "This browser keeps nothing for this page: you can play, but no record or sound choice is kept.";
+const noOutputText = "No sound output could be started in this browser: the programs run silently; 'show the meter' shows the notes.";
+const coarseClockText = (stepMs, stillForMs) =>
+  `This browser rounds its clock to ${stepMs > 0 ? `${Math.round(stepMs)} ms` : `${stillForMs} ms or more`}: ` +
+  "the meters cannot take the note you heard; 'show the meter' shows the notes.";
 
 class GolfPage {
-  // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark);
-  // `script` the program's module and `wasm` its compiled part.
-  constructor({ screen, side, script, wasm = null }) {
+  // `screen` a GolfScreen, `side` a SidePanel and `status` a StatusLine,
+  // or null (the benchmark); `script` the program's module and `wasm` its
+  // compiled part.
+  constructor({ screen, side, status = null, script, wasm = null }) {
     this.screen = screen;
     this.side = side;
+    this.status = status;
     this.script = script;
     this.wasm = wasm;
     this.sound = new PageSound();
@@ -45,25 +51,43 @@ class GolfPage {
       if (!this.audible || this.sound.resting) return;
       this.post(GolfMessage.soundState({ playing }));
       if (playing) this.postClock();
-      this.soundStatus(paused ? pausedText : "");
+      this.soundStatus(paused);
     };
     this.sound.onWoken = (running) => this.woke(running);
-    // The status line: what the sound says, what the page's controls did,
-    // then what the storage said during this page's runs, each once.
-    this.soundText = "";
-    this.controlText = "";
+    // Where the notes cannot be heard, or not told apart in time, the
+    // status line offers the visible meter (play.js shows it).
+    this.onShowMeter = null;
+    this.meterOffer = {
+      label: "show the meter",
+      act: () => { if (this.onShowMeter) this.onShowMeter(); },
+      hidden: () => !this.side || this.side.meterShown,
+    };
+    // The files set aside during this page's runs, each said once.
     this.fileNotices = [];
+    this.clock = new ClockGrain();
+    this.clock.onChange = (coarse, stepMs) => this.say(StatusSlot.coarseClock,
+      coarse ? coarseClockText(stepMs, this.clock.stillForMs) : "", [this.meterOffer]);
+    if (status) this.clock.measure();
   }
 
-  soundStatus(text) {
-    this.soundText = text;
-    this.showStatus();
+  // Sets the status line's `slot` to `text`, or clears it ("").
+  say(slot, text, offers = []) {
+    if (!this.status) return;
+    if (text) this.status.set(slot, text, offers);
+    else this.status.clear(slot);
+  }
+
+  // What the output's state says: paused by the browser, or never started.
+  soundStatus(paused) {
+    this.say(StatusSlot.paused, paused ? pausedText : "");
+    this.say(StatusSlot.noSound, this.sound.noOutput ? noOutputText : "", [this.meterOffer]);
   }
 
   fileNotice(notice) {
     if (this.fileNotices.some((n) => n.text === notice.text)) return;
     this.fileNotices.push(notice);
-    this.showStatus();
+    this.say(StatusSlot.setAside, this.fileNotices.map((n) => n.text).join(" "),
+      this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
   }
 
   // A file that held what this page did not write, set aside as it was
@@ -76,18 +100,8 @@ class GolfPage {
     });
   }
 
-  // What the page's own controls last did.
-  controlStatus(text) {
-    this.controlText = text;
-    this.showStatus();
-  }
-
-  showStatus() {
-    if (!this.side) return;
-    const text = [this.soundText, this.controlText, ...this.fileNotices.map((n) => n.text)]
-      .filter(Boolean).join(" ");
-    this.side.status(text, this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
-  }
+  // What the page's own controls last did, until the program's next key.
+  controlStatus(text) { this.say(StatusSlot.control, text); }
 
   post(message, transfer) {
     if (this.worker) this.worker.postMessage(message, transfer || []);
@@ -116,8 +130,14 @@ class GolfPage {
 
   keyDown(event) {
     if (!this.running) return;
-    this.gesture();
+    this.keyArrived(event.timeStamp);
     this.keys.keyDown(event);
+  }
+
+  keyArrived(timeStamp) {
+    this.gesture();
+    this.clock.stamped(timeStamp);
+    this.say(StatusSlot.control, "");
   }
 
   // A key by its KeyboardEvent.key ("a", "Enter", "F1", " ") from the
@@ -125,7 +145,7 @@ class GolfPage {
   // performance.now() clock. True when the program takes it.
   sendKey(key, timeStamp) {
     if (!this.running || !this.keys.policy || !this.keys.taken(key, 0)) return false;
-    this.gesture();
+    this.keyArrived(timeStamp);
     this.post(GolfMessage.key({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp }));
     return true;
   }
@@ -183,7 +203,10 @@ class GolfPage {
     worker.onerror = (event) => failed(new Error(event.message || "the worker failed"));
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.t === GolfTag.prepared) prepared.resolve();
+      if (message.t === GolfTag.prepared) {
+        prepared.resolve();
+        if (message.swingNoteMs) this.clock.swingNote(message.swingNoteMs);
+      }
       else if (message.t === GolfTag.running) running.resolve();
       else if (message.t === GolfTag.failed) failed(new Error(message.message));
       if (worker === this.worker) this.received(message);
@@ -204,17 +227,20 @@ class GolfPage {
     await this.keys.load();
     const next = this.spare || this.spawn();
     this.spare = null;
+    this.say(StatusSlot.control, "");
     let audible = PageSound.available();
     if (audible) {
       try {
+        // (Where the output does not start, it goes on silent.)
         await this.sound.start();
+        this.soundStatus(this.sound.paused());
       } catch (error) {
         // The program still runs, in silence, and says why beside it.
         audible = false;
-        this.soundStatus(`No sound: ${error.message}`);
+        this.say(StatusSlot.noSound, `No sound: ${error.message}`);
       }
     } else {
-      this.soundStatus(insecureText);
+      this.say(StatusSlot.noSound, insecureText);
     }
     this.worker = next.worker;
     this.audible = audible;
@@ -282,7 +308,7 @@ class GolfPage {
         }
         break;
       case GolfTag.storageBlocked:
-        this.fileNotice({ text: blockedText });
+        this.say(StatusSlot.memoryOnly, blockedText);
         break;
       case GolfTag.damaged:
         this.damaged(message.name, message.backup, message.text);
@@ -342,6 +368,11 @@ class TestInterface {
   rowText(row) { return this.page.screen ? this.page.screen.rowText(row) : ""; }
   get running() { return this.page.running; }
   get audio() { return this.page.sound.ctx; }
+  // The clock's step as measured, and the coarsest the meters take.
+  get clock() {
+    const clock = this.page.clock;
+    return { measured: clock.measured, stepMs: clock.stepMs(), limitMs: clock.limitMs };
+  }
 
   // Starts (or stops and answers) the log of sounds scheduled: tones
   // {t: GolfTag.tone, frequency, counts, start, end} and samples

@@ -27,8 +27,9 @@
     describe(shown);
   };
   const side = new SidePanel(document);
+  const statusLine = new StatusLine(document.getElementById("status"));
   const golfPage = new GolfPage({
-    screen: new GolfScreen(screen), side, script: "golf.js", wasm: "golf.wasm",
+    screen: new GolfScreen(screen), side, status: statusLine, script: "golf.js", wasm: "golf.wasm",
   });
   globalThis.golfTest = new TestInterface(golfPage);
 
@@ -36,6 +37,7 @@
     showMeter.checked = on;
     side.meterShown = on;
     if (!on) side.meterStopped();
+    statusLine.render();
     try {
       localStorage.setItem("kavrin-page:meter", on ? "on" : "off");
     } catch (error) { /* the choice is then not kept */ }
@@ -46,6 +48,10 @@
     showMeter.checked = false;
   }
   side.meterShown = showMeter.checked;
+  golfPage.onShowMeter = () => {
+    meterChosen(true);
+    screen.focus();
+  };
   showMeter.addEventListener("change", () => {
     meterChosen(showMeter.checked);
     screen.focus();

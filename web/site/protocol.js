@@ -43,7 +43,10 @@ const { GolfTag, GolfMessage, GolfQuestion } = (() => {
 
     // --- The program's worker to the page's main thread.
     // The module is instantiated: a start key will find it ready.
-    prepared: ["prepared"],
+    // `swingNoteMs` one swing meter's note, sounding and silent, as the
+    // module plays it (the page judges its clock by it), or null from a
+    // module that does not tell (the benchmark's, the record tests').
+    prepared: ["prepared", "swingNoteMs"],
     // The program runs.
     running: ["running"],
     // The preparation or the start failed, `message` says why.

@@ -10,6 +10,10 @@
 
 // The samples' names and files (beside it).
 const sampleIndex = "samples/index.json";
+// A browser with no sound output to start (no sound server where it needs
+// one) keeps AudioContext.resume() waiting for ever: after this long the
+// programs go on in silence, and take the sound should it come later.
+const outputWaitMs = 2000;
 
 class PageSound {
   constructor() {
@@ -29,6 +33,10 @@ class PageSound {
     // stands in while the output has not told its timestamp again (the
     // first few tens of ms after a resume).
     this.latencyFrames = 0;
+    // A start of the output that has waited longer than outputWaitMs: the
+    // page is silent, not paused, until the context runs.
+    this.noOutput = false;
+    this.outputLate = null;  // resolves once a start has waited that long
   }
 
   // An AudioWorklet needs a secure origin (HTTPS or localhost).
@@ -61,7 +69,8 @@ class PageSound {
         throw error;
       }
     }
-    await this.resume();
+    const resumed = this.resume();
+    if (!this.noOutput) await Promise.race([resumed, this.outputLate]);
   }
 
   // The samples' bytes, fetched while the start screen shows: decoding
@@ -113,8 +122,17 @@ class PageSound {
     if (ctx.state === "running" && !this.resting) return Promise.resolve();
     if (!this.resuming) {
       const rested = this.resting;
+      let late = 0;
+      this.outputLate = new Promise((resolve) => {
+        late = setTimeout(() => {
+          this.noOutput = true;
+          this.stateChanged();
+          resolve();
+        }, outputWaitMs);
+      });
       this.resuming = ctx.resume().catch(() => {}).then(() => (rested ? this.ticking() : false))
         .then((running) => {
+          clearTimeout(late);
           this.resuming = null;
           if (!rested) {
             this.stateChanged();
@@ -157,15 +175,16 @@ class PageSound {
   // started again; otherwise the program keeps its timing in silence.
   plays() {
     const ctx = this.ctx;
-    return Boolean(ctx) && (ctx.state === "running" || Boolean(this.resuming));
+    return Boolean(ctx) && (ctx.state === "running" || (Boolean(this.resuming) && !this.noOutput));
   }
 
   paused() {
     const ctx = this.ctx;
-    return Boolean(ctx) && ctx.state !== "running" && ctx.state !== "closed";
+    return Boolean(ctx) && !this.noOutput && ctx.state !== "running" && ctx.state !== "closed";
   }
 
   stateChanged() {
+    if (this.ctx && this.ctx.state === "running") this.noOutput = false;
     if (this.onState) this.onState(this.plays(), this.paused());
   }
 

@@ -283,8 +283,9 @@ onmessage = (event) => {
   const message = event.data;
   switch (message.t) {
     case GolfTag.prepare:
-      golfHost.prepare(message.script, message.wasm).then(() => postMessage(GolfMessage.prepared()),
-        (error) => postMessage(GolfMessage.failed({ message: error.message })));
+      golfHost.prepare(message.script, message.wasm).then(() => postMessage(GolfMessage.prepared({
+        swingNoteMs: golfHost.module._golf_swing_note_ms ? golfHost.module._golf_swing_note_ms() : null,
+      })), (error) => postMessage(GolfMessage.failed({ message: error.message })));
       break;
     case GolfTag.start:
       golfHost.start(message).catch((error) => postMessage(GolfMessage.failed({ message: error.message })));

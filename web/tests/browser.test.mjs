@@ -6,17 +6,14 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
-import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep } from "./harness.mjs";
+import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep, siteMeters } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 
 // The meters as the programs play them, from the built site's description.
-const metersModule = await createRequire(import.meta.url)(path.join(site, "bench-meters.js"))();
-const meters = JSON.parse(metersModule.UTF8ToString(metersModule._golf_meters_json()));
-const swingMeter = meters.find((meter) => meter.name === "swing");
+const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
 
 let server;
 let base;

@@ -3,6 +3,7 @@
 // rows read as text, and a tap on the audio output recording what was really
 // rendered.
 import http from "node:http";
+import { createRequire } from "node:module";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
@@ -264,6 +265,13 @@ export class GamePage {
   }
 }
 
+// The meters as the programs play them, from the built site's description
+// (bench-meters.js): [{name, lowest, highest, sound, gap, ...}].
+export async function siteMeters(siteDir) {
+  const module = await createRequire(import.meta.url)(path.join(siteDir, "bench-meters.js"))();
+  return JSON.parse(module.UTF8ToString(module._golf_meters_json()));
+}
+
 // A file of the built site by the name it has in the source: the build
 // names it by its content ("samples/index.json" is samples/index.<hash>.json).
 export function builtFile(siteDir, name) {
@@ -273,6 +281,16 @@ export function builtFile(siteDir, name) {
   const found = fs.readdirSync(path.join(siteDir, path.dirname(name))).filter((f) => named.test(f));
   if (found.length !== 1) throw new Error(`${name}: ${found.length} built files`);
   return path.posix.join(path.dirname(name), found[0]);
+}
+
+// Run in a page: true once the service worker controls it and its one
+// cache holds every file of the site.
+export async function offlineCopyKept() {
+  if (!navigator.serviceWorker.controller) return false;
+  const names = await caches.keys();
+  const text = await (await fetch("sw.js")).text();
+  const files = /const files = "([^"]*)"/.exec(text)[1].split(" ");
+  return names.length === 1 && (await (await caches.open(names[0])).keys()).length === files.length;
 }
 
 // Until `predicate` (run in the page, and awaited there: it may be async,

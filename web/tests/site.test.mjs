@@ -7,7 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { serve, launch, GamePage, waitForAsync } from "./harness.mjs";
+import { serve, launch, GamePage, waitForAsync, offlineCopyKept } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 
@@ -67,13 +67,7 @@ test("offline after one visit: the service worker keeps the site by version, a r
   await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
   const game = await GamePage.open(context, base, "kavrin");
   // The first visit: the worker installs and takes the page.
-  await waitForAsync(game.page, async () => {
-    if (!navigator.serviceWorker.controller) return false;
-    const names = await caches.keys();
-    const text = await (await fetch("sw.js")).text();
-    const files = /const files = "([^"]*)"/.exec(text)[1].split(" ");
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === files.length;
-  }, null);
+  await waitForAsync(game.page, offlineCopyKept, null);
   const cacheNames = await game.page.evaluate(() => caches.keys());
   const version = /const version = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "latin1"))[1];
   assert.deepEqual(cacheNames, [`kavrin-${version}`]);
