@@ -224,7 +224,8 @@ TEST(ShellScreen, BlinkingTextKeepsItsBlinkOnTheGamesScreen) {
   ASSERT_NE(word, std::string::npos) << line;
   EXPECT_EQ(blinking.substr(word, 12), "bbbbb.......") << line;
   tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForCells(12, 1, U"back from the shell"))
+      << tmux.screen();
 }
 
 TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
@@ -241,7 +242,8 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   EXPECT_TRUE(tmux.waitForText("\ninterrupted")) << tmux.screen();
   EXPECT_EQ(tmux.screen().find("\nslept"), std::string::npos);
   tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForCells(12, 1, U"back from the shell"))
+      << tmux.screen();
 }
 
 // A job in the game's shell that ignores the hang-up (and SIGTERM and
@@ -362,7 +364,8 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   EXPECT_TRUE(tmux.waitForText("\nafter-the-stop")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
   tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForCells(12, 1, U"back from the shell"))
+      << tmux.screen();
 }
 
 // A job left running when the shell exits (nohup'ed, so deaf to the
@@ -378,7 +381,8 @@ TEST(ShellScreen, AJobLeftRunningEndsWhenTheShellExits) {
   const std::string job = jobPid(scratch.file("job"));
   ASSERT_FALSE(job.empty()) << tmux.screen();
   tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForCells(12, 1, U"back from the shell"))
+      << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
       << "the job outlived the shell";
   EXPECT_EQ(sessionLeft(shell), "");
@@ -422,7 +426,8 @@ TEST(ShellScreen, AStopDuringACommandLeavesItTheShellsForegroundJob) {
   tmux.typeLine("echo at-the-prompt");
   EXPECT_TRUE(tmux.waitForText("\nat-the-prompt")) << tmux.screen();
   tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForCells(12, 1, U"back from the shell"))
+      << tmux.screen();
   EXPECT_EQ(sessionLeft(shell), "");
   if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
 }
