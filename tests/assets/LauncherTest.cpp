@@ -678,7 +678,8 @@ TEST(BuildTreeLauncher, NamesManualPagesThatAreThere) {
               std::string::npos)
         << help.out;
     const auto shown =
-        runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " + quoted(page));
+        runShell("LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " +
+                 quoted(page));
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("NAME\n       " + std::string(program)),
               std::string::npos)
