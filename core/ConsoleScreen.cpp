@@ -24,7 +24,7 @@ void ConsoleScreen::clearScreen() {
   const Cell blank{' ', currentAttribute()};
   for (int row = 1; row <= screenRows; ++row) {
     for (int column = 1; column <= screenColumns; ++column) {
-      platform_.putCell(row, column, blank);
+      putCell(row, column, blank);
     }
   }
   at_.row = at_.displayRow = 1;
@@ -97,10 +97,46 @@ void ConsoleScreen::writeLine(std::string_view text) {
   syncDisplayCursor();
 }
 
-void ConsoleScreen::echoText(std::string_view text) { writeItem(text, false); }
+void ConsoleScreen::echoText(std::string_view text) {
+  writeItem(text, false, true);
+}
 
-void ConsoleScreen::writeItem(std::string_view text, bool obeyCursorLeft) {
+void ConsoleScreen::eraseEcho() {
+  writeItem(charText(cursorLeft), true, true);
+  writeItem(" ", true, true);
+  writeItem(charText(cursorLeft), true, true);
+}
+
+void ConsoleScreen::putCell(int row, int column, Cell cell) {
+  platform_.putCell(row, column, cell);
+  if (!echoing_) {
+    spoken_.written(row, column, cell.character, drawing_ == Cells::Picture);
+  }
+}
+
+void ConsoleScreen::scrollUp() {
+  platform_.scrollUp(currentAttribute());
+  spoken_.scrolledUp();
+}
+
+std::vector<std::string> ConsoleScreen::takeSpokenLines() {
+  return spoken_.take(platform_);
+}
+
+void ConsoleScreen::keepShownLines() { spoken_.keepShown(platform_); }
+
+ConsoleScreen::DrawnAs::DrawnAs(ConsoleScreen& screen, Cells cells)
+    : screen_(screen), before_(screen.drawing_) {
+  screen_.drawing_ = cells;
+}
+
+ConsoleScreen::DrawnAs::~DrawnAs() { screen_.drawing_ = before_; }
+
+void ConsoleScreen::writeItem(std::string_view text, bool obeyCursorLeft,
+                              bool echo) {
+  // After the step boundary: a leave question it runs is said as written.
   keyboard_.stepBoundary();
+  echoing_ = echo;
   // An item that does not fit in the rest of the row starts on the next
   // one. After a write into column 80 the pending wrap does the same.
   const int columnsLeft = screenColumns + 1 - at_.column;
@@ -116,6 +152,7 @@ void ConsoleScreen::writeItem(std::string_view text, bool obeyCursorLeft) {
       screenGlyph(character);
     }
   }
+  echoing_ = false;
   at_.displayRow = at_.row;
   at_.displayColumn = at_.column;
   syncDisplayCursor();
@@ -123,7 +160,7 @@ void ConsoleScreen::writeItem(std::string_view text, bool obeyCursorLeft) {
 
 void ConsoleScreen::screenGlyph(std::uint8_t character) {
   if (at_.column > screenColumns) lineEndScreen();
-  platform_.putCell(at_.row, at_.column, Cell{character, currentAttribute()});
+  putCell(at_.row, at_.column, Cell{character, currentAttribute()});
   ++at_.column;
 }
 
@@ -138,7 +175,7 @@ void ConsoleScreen::screenCursorLeft() {
 
 void ConsoleScreen::rowDown(int& row) {
   if (row >= screenRows) {
-    platform_.scrollUp(currentAttribute());
+    scrollUp();
     row = screenRows;
   } else {
     ++row;
@@ -174,8 +211,7 @@ void ConsoleScreen::streamGlyph(std::uint8_t character) {
     rowDown(at_.displayRow);
   }
   const Cell old = platform_.cellAt(at_.displayRow, at_.displayColumn);
-  platform_.putCell(at_.displayRow, at_.displayColumn,
-                    Cell{character, old.attribute});
+  putCell(at_.displayRow, at_.displayColumn, Cell{character, old.attribute});
   ++at_.displayColumn;
   ++at_.streamCount;
 }

@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/SpokenRows.h"
 #include "platform/Platform.h"
 
 namespace golf {
@@ -44,7 +46,11 @@ class ConsoleScreen {
   void writeLine(std::string_view text);
   // The screen path for typed text: like writeText, but every byte is a
   // glyph, 29 included (what the player typed is shown, never obeyed).
+  // The echo is said as it is typed, not as a row written.
   void echoText(std::string_view text);
+  // Takes the last echoed character off the screen: one cell left, a
+  // blank, one cell left again.
+  void eraseEcho();
   void streamText(std::string_view text);
   void streamLine(std::string_view text);
 
@@ -69,6 +75,29 @@ class ConsoleScreen {
   int foreground() const { return foreground_; }
   int background() const { return background_; }
 
+  // What is to be said at a key wait (see SpokenRows); nothing is pending
+  // after it.
+  std::vector<std::string> takeSpokenLines();
+  // The program pauses: what stands on the written rows is kept to be said.
+  void keepShownLines();
+
+  // What the screen writes is text, read out at the waits, or part of a
+  // picture: its rows count as written, its cells are never read out.
+  enum class Cells { Text, Picture };
+  // While one lives, the screen writes `cells`; then what it wrote before
+  // (a question that interrupts a picture's drawing is text again).
+  class DrawnAs {
+   public:
+    DrawnAs(ConsoleScreen& screen, Cells cells);
+    ~DrawnAs();
+    DrawnAs(const DrawnAs&) = delete;
+    DrawnAs& operator=(const DrawnAs&) = delete;
+
+   private:
+    ConsoleScreen& screen_;
+    Cells before_;
+  };
+
   struct Cursors {
     int row = 1, column = 1;                // screen path
     int displayRow = 1, displayColumn = 1;  // display cursor
@@ -80,7 +109,8 @@ class ConsoleScreen {
  private:
   // The screen path: the fitting rule, then the bytes at the screen-path
   // cursor in the current colours; 29 steps left when `obeyCursorLeft`.
-  void writeItem(std::string_view text, bool obeyCursorLeft);
+  // `echo`: typed text, said as it is typed rather than as a row written.
+  void writeItem(std::string_view text, bool obeyCursorLeft, bool echo = false);
   void screenGlyph(std::uint8_t character);
   void screenCursorLeft();
   // The row below `row`; from the last row the screen scrolls up instead.
@@ -89,12 +119,18 @@ class ConsoleScreen {
   void streamGlyph(std::uint8_t character);
   void lineEndDisplay();
   void syncDisplayCursor();
+  // Every cell the screen writes goes through here.
+  void putCell(int row, int column, Cell cell);
+  void scrollUp();
 
   Platform& platform_;
   Keyboard& keyboard_;
   int foreground_ = 7;
   int background_ = 0;
   Cursors at_;
+  SpokenRows spoken_;
+  Cells drawing_ = Cells::Text;
+  bool echoing_ = false;
 };
 
 // The number text of a value: a sign slot ("-" or a blank), then at most 7

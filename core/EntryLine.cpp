@@ -15,12 +15,17 @@ bool isExtended(const std::string& key) {
   return key.size() == 2 && key[0] == '\0';
 }
 
-// The last character on the screen goes: one cell left, a blank, one cell
-// left again.
-void eraseLastCharacter(ConsoleScreen& screen) {
-  screen.writeText(charText(29));
-  screen.writeText(" ");
-  screen.writeText(charText(29));
+// A typed character is said as it is echoed, and one taken off as it goes.
+void echo(Core& core, const std::string& key) {
+  core.screen.echoText(key);
+  core.platform.speak(Utterance{SpeechKind::Typed, {utf8Character(key[0])}});
+}
+
+void eraseLast(Core& core, std::string& text) {
+  core.screen.eraseEcho();
+  const auto removed = static_cast<std::uint8_t>(text.back());
+  text.pop_back();
+  core.platform.speak(Utterance{SpeechKind::Erased, {utf8Character(removed)}});
 }
 
 }  // namespace
@@ -38,15 +43,12 @@ std::string readEntryLine(Core& core) {
       return result;
     }
     if (key == keys::Backspace || key == keys::Left) {
-      if (!text.empty()) {
-        eraseLastCharacter(core.screen);
-        text.pop_back();
-      }
+      if (!text.empty()) eraseLast(core, text);
       continue;
     }
     if (isExtended(key) || text.size() >= entryKept) continue;
     text += key;
-    core.screen.echoText(key);
+    echo(core, key);
   }
 }
 
@@ -65,15 +67,12 @@ std::string readConsoleLine(Core& core, std::size_t maxLength) {
     const std::string key = core.keyboard.readKey();
     if (key == keys::Enter) return text;
     if (key == keys::Backspace) {
-      if (!text.empty()) {
-        eraseLastCharacter(screen);
-        text.pop_back();
-      }
+      if (!text.empty()) eraseLast(core, text);
       continue;
     }
     if (isExtended(key) || text.size() + key.size() > maxLength) continue;
     text += key;
-    screen.echoText(key);
+    echo(core, key);
   }
 }
 

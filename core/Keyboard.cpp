@@ -32,10 +32,28 @@ void Keyboard::stepBoundary() {
   // (it throws), nothing is given back.
   ConsoleScreen::Cursors saved;
   if (screen_ != nullptr) saved = screen_->cursors();
+  const bool inMeter = meterRunning_;
   ++interruptions_;
-  question_();
+  {
+    std::optional<ConsoleScreen::DrawnAs> text;
+    if (screen_ != nullptr) text.emplace(*screen_, ConsoleScreen::Cells::Text);
+    question_();
+  }
   ++interruptions_;
   if (screen_ != nullptr) screen_->restoreCursors(saved);
+  // The question was said; the meter it broke into goes on in silence.
+  if (inMeter) tellWanted(InputWanted{InputKind::Meter, {}});
+}
+
+void Keyboard::tellWanted(const InputWanted& wanted) {
+  meterRunning_ = wanted.kind == InputKind::Meter;
+  if (!meterRunning_ && screen_ != nullptr) {
+    std::vector<std::string> lines = screen_->takeSpokenLines();
+    if (!lines.empty()) {
+      platform_.speak(Utterance{SpeechKind::Screen, std::move(lines)});
+    }
+  }
+  platform_.inputWanted(wanted);
 }
 
 KeyEvent Keyboard::takeFront() {
@@ -78,6 +96,7 @@ std::string Keyboard::readKey() {
 }
 
 void Keyboard::waitUntil(TimePoint deadline) {
+  if (!meterRunning_ && screen_ != nullptr) screen_->keepShownLines();
   for (;;) {
     stepBoundary();
     if (platform_.now() >= deadline) return;

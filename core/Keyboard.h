@@ -44,10 +44,16 @@ class Keyboard {
   // WaitingFor. Told to the platform each time readKey begins to wait
   // (again after the leave question), so that a page can offer the keys.
   const InputWanted& wanted() const { return wanted_; }
-  // Tells the platform now (a meter as it begins).
-  void tellWanted(const InputWanted& wanted) { platform_.inputWanted(wanted); }
+  // Tells the platform now (a meter as it begins). A wait for an answer
+  // first says what the screen wrote since the last wait; a meter says
+  // nothing, and what was written before or during it is said at the next
+  // wait.
+  void tellWanted(const InputWanted& wanted);
+  // The meter that began with tellWanted has stopped.
+  void meterEnded() { meterRunning_ = false; }
   // Waits until `deadline`, taking the leave key on the way; keys typed
-  // meanwhile stay pending.
+  // meanwhile stay pending. What the screen shows as the pause begins is
+  // kept to be said at the next wait.
   void waitUntil(TimePoint deadline);
 
   // Joystick button A: pressed since the last reading (clears the latch).
@@ -75,6 +81,8 @@ class Keyboard {
   std::function<void()> question_;
   bool armed_ = false;
   std::uint64_t interruptions_ = 0;
+  // From a meter's first cue to its stop: nothing is said meanwhile.
+  bool meterRunning_ = false;
   // How many keys at the front of the buffer came before the arming.
   std::size_t beforeArming_ = 0;
 };

@@ -66,6 +66,7 @@ MeterRun::~MeterRun() {
 void MeterRun::finish() {
   if (finished_) return;
   finished_ = true;
+  core_.keyboard.meterEnded();
   core_.platform.meterStopped();
 }
 

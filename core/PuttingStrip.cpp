@@ -15,7 +15,10 @@ constexpr std::uint8_t fullBlock = 219;
 constexpr std::uint8_t ballGlyph = 2;
 constexpr float captureFeet = 1.4f;
 
+// The strip, the ball and the flag are a picture, never read out.
 void putAt(Core& core, int row, int column, const std::string& text) {
+  const ConsoleScreen::DrawnAs drawing(core.screen,
+                                       ConsoleScreen::Cells::Picture);
   core.screen.moveCursor(row, column);
   core.screen.writeText(text);
 }

@@ -148,6 +148,9 @@ void drawHolePicture(Game& game) {
   const HoleRecord& hole = game.round.currentHole;
   const int g = hole.greenRow();
   game.core.screen.clearScreen();
+  // Its letters (out of bounds) are drawing, not words to read out.
+  const ConsoleScreen::DrawnAs drawing(game.core.screen,
+                                       ConsoleScreen::Cells::Picture);
   Picture picture(game.core.screen);
   drawFrame(picture);
   drawFairway(picture, g);

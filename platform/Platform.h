@@ -82,6 +82,24 @@ struct InputWanted {
   bool operator==(const InputWanted&) const = default;
 };
 
+// What is said to a player who does not see the screen.
+enum class SpeechKind {
+  // At a key wait: the rows written since the last wait, one line each.
+  Screen,
+  // A character typed into a text answer, as it is echoed.
+  Typed,
+  // The character Backspace took out of a text answer.
+  Erased,
+};
+
+struct Utterance {
+  SpeechKind kind = SpeechKind::Screen;
+  // UTF-8. A Screen utterance has one line per row, in reading order; a
+  // Typed or Erased one the character alone.
+  std::vector<std::string> lines;
+  bool operator==(const Utterance&) const = default;
+};
+
 // How a command line's child is attached to the user.
 enum class CommandMode {
   // Output discarded, standard input not the keyboard (sound players,
@@ -139,6 +157,11 @@ class Platform {
   // Said each time the program begins to wait for a key, and as a meter
   // begins: what it waits for. A backend without keys of its own ignores it.
   virtual void inputWanted(const InputWanted& wanted) = 0;
+  // What a player who does not see the screen is to hear: handed over at
+  // a key wait just before inputWanted, never while a meter plays, and as
+  // text is typed. A backend that does not speak (or leaves it to a screen
+  // reader) ignores it.
+  virtual void speak(const Utterance& utterance) = 0;
 
   // --- Joystick button A ----------------------------------------------
   // True when the button was pressed since the last reading; the reading

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
-  libvterm-dev)
+  libvterm-dev libspeechd-dev)
 # The browser build and its tests in headless Chromium. A node and npm of
 # another origin on PATH serve as well as Debian's.
 web_packages=(emscripten chromium fonts-dejavu-core python3 fonttools)
@@ -24,9 +24,12 @@ case "${1:-test}" in
     # and of the sound check.
     # appstream: appstreamcli checks the package's metainfo.
     # clang-format-14: the one version the format check accepts.
+    # speech-dispatcher with espeak-ng: the smoke run of the spoken game
+    # against a real speech server.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
       lintian appstream pipewire pipewire-alsa wireplumber dbus dbus-daemon
-      clang-format-14 "${web_packages[@]}")
+      clang-format-14 speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+      "${web_packages[@]}")
     ;;
   *)
     echo "usage: deps.sh [play|package|web|test|hunt]" >&2

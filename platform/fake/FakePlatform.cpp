@@ -160,6 +160,20 @@ void FakePlatform::waitForKey(std::optional<TimePoint> deadline) {
   throw ScriptExhausted();
 }
 
+void FakePlatform::inputWanted(const InputWanted& wanted) {
+  wanted_.push_back(wanted);
+  if (onInputWanted) onInputWanted(*this, wanted);
+}
+
+std::vector<std::string> FakePlatform::spokenLines() const {
+  std::vector<std::string> lines;
+  for (const Utterance& utterance : said_) {
+    if (utterance.kind != SpeechKind::Screen) continue;
+    lines.insert(lines.end(), utterance.lines.begin(), utterance.lines.end());
+  }
+  return lines;
+}
+
 bool FakePlatform::buttonLatch() {
   bool pressed = button_;
   button_ = false;
@@ -276,6 +290,7 @@ void FakePlatform::clearRecordings() {
   commands_.clear();
   visibleMeter_.clear();
   wanted_.clear();
+  said_.clear();
 }
 
 void FakePlatform::meterNote(MeterLadder ladder, int note,

@@ -61,6 +61,17 @@ inline void PrintTo(const InputWanted& wanted, std::ostream* out) {
   for (const std::string& key : wanted.keys) *out << ' ' << key;
 }
 
+// As a test's failure shows it: "screen: line | line", "typed: a".
+inline void PrintTo(const Utterance& utterance, std::ostream* out) {
+  static constexpr const char* kinds[] = {"screen", "typed", "erased"};
+  *out << kinds[static_cast<int>(utterance.kind)] << ':';
+  const char* separator = " ";
+  for (const std::string& line : utterance.lines) {
+    *out << separator << line;
+    separator = " | ";
+  }
+}
+
 class FakePlatform : public Platform {
  public:
   FakePlatform();
@@ -116,6 +127,10 @@ class FakePlatform : public Platform {
   }
   // What the program said it waits for, each time, in order.
   const std::vector<InputWanted>& inputsWanted() const { return wanted_; }
+  // What the program said, each time, in order.
+  const std::vector<Utterance>& utterances() const { return said_; }
+  // The lines of the Screen utterances, in order, as one list.
+  std::vector<std::string> spokenLines() const;
   void clearRecordings();
   double seconds() const;
 
@@ -141,6 +156,9 @@ class FakePlatform : public Platform {
   // The locks taken and the writes made, in order: "lock <name>",
   // "write <name>", "unlock <name>".
   std::vector<std::string> fileEvents;
+  // Runs each time the program says what it waits for, after it has been
+  // recorded (a test's player who acts on what is said).
+  std::function<void(FakePlatform&, const InputWanted&)> onInputWanted;
   // Commands whose interpreter cannot be started.
   bool interpreterMissing = false;
   // The longest command line it runs (longestCommand): the Linux backend's
@@ -169,8 +187,9 @@ class FakePlatform : public Platform {
   }
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
-  void inputWanted(const InputWanted& wanted) override {
-    wanted_.push_back(wanted);
+  void inputWanted(const InputWanted& wanted) override;
+  void speak(const Utterance& utterance) override {
+    said_.push_back(utterance);
   }
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
@@ -226,6 +245,7 @@ class FakePlatform : public Platform {
 
   std::vector<RecordedTone> tones_;
   std::vector<InputWanted> wanted_;
+  std::vector<Utterance> said_;
   std::vector<RecordedCommand> commands_;
   std::vector<VisibleMeterEvent> visibleMeter_;
 };

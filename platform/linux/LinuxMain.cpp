@@ -41,12 +41,18 @@ void chooseLocale() {
   }
 }
 
-// The one variable the programs look at: the player asks for the meter to
-// be seen as well as heard.
-LinuxPlatformOptions optionsFromEnvironment() {
+bool variableIsOne(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// The variables the programs look at: the player asks for the meter to be
+// seen as well as heard, or for the screen's words to be said.
+LinuxPlatformOptions optionsFromEnvironment(const char* programName) {
   LinuxPlatformOptions options;
-  const char* showMeter = std::getenv("KAVRIN_SHOW_METER");
-  options.showMeter = showMeter != nullptr && std::strcmp(showMeter, "1") == 0;
+  options.showMeter = variableIsOne("KAVRIN_SHOW_METER");
+  options.speak = variableIsOne("KAVRIN_SPEAK");
+  options.speechClient = programName;
   return options;
 }
 
@@ -73,7 +79,8 @@ int runOnLinux(const char* programName,
     return EXIT_FAILURE;
   };
   try {
-    platform = std::make_unique<LinuxPlatform>(optionsFromEnvironment());
+    platform =
+        std::make_unique<LinuxPlatform>(optionsFromEnvironment(programName));
     running = platform.get();
     program(*platform);
     platform->finish();

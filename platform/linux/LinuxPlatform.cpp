@@ -18,6 +18,7 @@
 #include "platform/linux/processes/CommandLine.h"
 #include "platform/linux/shell/EmulatedScreen.h"
 #include "platform/linux/shell/PtyShell.h"
+#include "platform/linux/speech/SpeechOutput.h"
 #include "platform/linux/terminal/MeterLine.h"
 #include "platform/linux/terminal/Terminal.h"
 
@@ -83,6 +84,9 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
     terminal_->preferRows(screenRows + 1);
     meter_ = std::make_unique<MeterLine>();
     terminal_->drawOutside = [this] { meter_->draw(now()); };
+  }
+  if (options_.speak) {
+    speech_ = std::make_unique<SpeechOutput>(options_.speechClient);
   }
 }
 
@@ -150,6 +154,26 @@ void LinuxPlatform::waitForKey(std::optional<TimePoint> deadline) {
   }
   if (!deadline) throw FatalError("there is no keyboard to wait for");
   sleepUntil(*deadline);
+}
+
+void LinuxPlatform::inputWanted(const InputWanted& wanted) {
+  // Told as the meter begins, before its first cue: no word may sound over
+  // its notes.
+  if (speech_ && wanted.kind == InputKind::Meter) speech_->cancel();
+}
+
+void LinuxPlatform::speak(const Utterance& utterance) {
+  if (!speech_ || utterance.lines.empty()) return;
+  if (utterance.kind != SpeechKind::Screen) {
+    speech_->sayCharacter(utterance.lines.front());
+    return;
+  }
+  std::string text;
+  for (const std::string& line : utterance.lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  speech_->say(std::move(text));
 }
 
 bool LinuxPlatform::buttonLatch() { return joystick_->latch(); }

@@ -18,6 +18,7 @@ class Terminal;
 class Speaker;
 class Joystick;
 class MeterLine;
+class SpeechOutput;
 
 struct LinuxPlatformOptions {
   bool terminal = true;
@@ -26,6 +27,10 @@ struct LinuxPlatformOptions {
   std::string interpreter = "/bin/sh";
   // The visible meter, for players who cannot hear the notes.
   bool showMeter = false;
+  // The game's words said through the speech server, for players who
+  // cannot see the screen; `client` names the program to the server.
+  bool speak = false;
+  std::string speechClient = "kavrin";
 };
 
 class LinuxPlatform : public Platform {
@@ -53,8 +58,11 @@ class LinuxPlatform : public Platform {
 
   std::optional<KeyEvent> pollKey() override;
   void waitForKey(std::optional<TimePoint> deadline) override;
-  // A terminal has no keys of its own to offer.
-  void inputWanted(const InputWanted&) override {}
+  // A terminal has no keys of its own to offer; a meter about to sound
+  // cancels what is being said.
+  void inputWanted(const InputWanted& wanted) override;
+  // Said through the speech server when asked for.
+  void speak(const Utterance& utterance) override;
   bool buttonLatch() override;
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;
   TimePoint audibleTime(TimePoint played) const override;
@@ -93,7 +101,8 @@ class LinuxPlatform : public Platform {
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<Joystick> joystick_;
-  std::unique_ptr<MeterLine> meter_;  // only when it is to be shown
+  std::unique_ptr<MeterLine> meter_;      // only when it is to be shown
+  std::unique_ptr<SpeechOutput> speech_;  // only when asked for
 };
 
 }  // namespace golf

@@ -25,6 +25,13 @@ EM_JS(void, golf_host_input_wanted, (int kind, const char* keys, int rowsWritten
                        names === "" ? [] : names.split("\n"), rowsWritten);
 });
 
+// Handed to the worker's golfHost.say(kind, lines) where the page has one;
+// a page without it says nothing of its own yet.
+EM_JS(void, golf_host_speak, (int kind, const char* text), {
+  if (typeof golfHost.say !== "function") return;
+  golfHost.say(["screen", "typed", "erased"][kind], UTF8ToString(text).split("\n"));
+});
+
 EM_JS(int, golf_host_button_latch, (), {
   return golfHost.takeButtonLatch() ? 1 : 0;
 });

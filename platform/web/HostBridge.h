@@ -21,6 +21,11 @@ int golf_host_button_latch();
 // bit r of `rowsWritten` set when row r + 1 was written since the last
 // call.
 void golf_host_input_wanted(int kind, const char* keys, int rowsWritten);
+// What the player is to hear: `kind` 0 the rows written since the last
+// wait (said at a wait, just before golf_host_input_wanted), 1 a character
+// typed into a text answer, 2 one Backspace took out; `text` its lines
+// (UTF-8), one a row, parted by "\n".
+void golf_host_speak(int kind, const char* text);
 
 double golf_host_now();
 double golf_host_seconds_since_midnight();

@@ -123,6 +123,15 @@ void WebPlatform::inputWanted(const InputWanted& wanted) {
                          keynames::namesOf(wanted.keys).c_str(), rows);
 }
 
+void WebPlatform::speak(const Utterance& utterance) {
+  std::string text;
+  for (const std::string& line : utterance.lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  golf_host_speak(static_cast<int>(utterance.kind), text.c_str());
+}
+
 bool WebPlatform::buttonLatch() { return golf_host_button_latch() != 0; }
 
 void WebPlatform::startTone(int frequencyHz, int counts, TimePoint endsAt) {

@@ -34,6 +34,8 @@ class WebPlatform : public Platform {
   // Passed to the page with the screen up to date and the rows written
   // since the last time (its keys and what it reads out follow it).
   void inputWanted(const InputWanted& wanted) override;
+  // Handed to the page as it is, for its screen reader to say.
+  void speak(const Utterance& utterance) override;
   bool buttonLatch() override;
 
   void startTone(int frequencyHz, int counts, TimePoint endsAt) override;

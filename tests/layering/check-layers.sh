@@ -14,7 +14,7 @@
 # top (LinuxPlatform, LinuxMain) may use every room. A library's headers
 # stay in the room that owns the library: ALSA in audio, curses in the
 # terminal and the shell's screen, libvterm in the shell, the joystick's
-# kernel interface in joystick.
+# kernel interface in joystick, libspeechd in speech.
 #
 #   check-layers.sh [ROOT]      (the repository by default)
 # Prints every include that breaks a rule, as file:line, and fails if any.
@@ -62,6 +62,7 @@ linux_room_allows() {
     audio) echo "$own|platform/linux/clock/.*" ;;
     terminal) echo "$own|platform/linux/clock/.*|platform/linux/processes/SignalGuard\.h" ;;
     shell) echo "$own|platform/linux/terminal/.*|platform/linux/processes/.*" ;;
+    speech) echo "$own" ;;
     *) return 1 ;;
   esac
 }
@@ -73,6 +74,7 @@ library_rooms=(
   '(n?curses|term|ncursesw/.*)\.h=terminal shell'
   'vterm.*\.h=shell'
   'linux/joystick\.h=joystick'
+  '(libspeechd.*|speech-dispatcher/.*)\.h=speech'
 )
 library_allowed() {
   local file=$1 name=$2 room=top entry

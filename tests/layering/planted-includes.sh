@@ -45,6 +45,9 @@ plants=(
   'platform/linux/files/Files.cpp|#include <alsa/asoundlib.h>'
   'platform/linux/terminal/Terminal.cpp|#include <vterm.h>'
   'platform/linux/LinuxPlatform.cpp|#include <linux/joystick.h>'
+  'platform/linux/speech/SpeechOutput.cpp|#include "platform/linux/terminal/Terminal.h"'
+  'platform/linux/audio/Speaker.cpp|#include <libspeechd.h>'
+  'platform/linux/LinuxMain.cpp|#include <speech-dispatcher/libspeechd.h>'
 )
 expected=()
 for plant in "${plants[@]}"; do

@@ -81,9 +81,12 @@ TEST_F(Package, ControlDataHasASummaryADescriptionAndComputedDependencies) {
   EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 4)
       << description;
   const std::string depends = field("Depends");
-  for (const char* library : {"libasound2", "libc6", "libncursesw6"}) {
+  for (const char* library :
+       {"libasound2", "libc6", "libncursesw6", "libspeechd2"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
+  // The words are said by the speech server, where one is installed.
+  EXPECT_EQ(field("Recommends"), "speech-dispatcher\n");
 }
 
 // cpack run again in the package's build directory, minutes after
