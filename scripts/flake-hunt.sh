@@ -136,8 +136,13 @@ while [ "$rounds" -eq 0 ] || [ "$done_rounds" -lt "$rounds" ]; do
   case $((done_rounds % 3)) in 0) how=row ;; 1) how=parallel ;; 2) how=pinned ;; esac
   began=$SECONDS
   if [ "$how" = parallel ]; then
-    for suite in "${suites[@]}"; do run_suite "$round" "$how" "$suite" & done
-    wait
+    # Waited for by id: a plain wait would wait for stress-ng too.
+    pids=()
+    for suite in "${suites[@]}"; do
+      run_suite "$round" "$how" "$suite" &
+      pids+=($!)
+    done
+    wait "${pids[@]}"
   else
     for suite in "${suites[@]}"; do run_suite "$round" "$how" "$suite"; done
   fi
