@@ -20,14 +20,20 @@
 # memory) for the whole hunt (2 unless given; 0: none).
 # Everything is kept in --out (a new directory under $TMPDIR unless given):
 # summary.txt, and each failure's output under failures/.
+#
+#   scripts/flake-hunt.sh --summary DIR    the summary of a hunt's DIR again
 set -uo pipefail
+# Read whole before it runs (the braces, and the exit before them): a hunt
+# runs for long, and this file may be changed meanwhile.
+{
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 budget=60 rounds=0 stress=2 pin=0,1 jobs=$(($(nproc) < 6 ? $(nproc) : 6)) out=""
-suites=()
+suites=() summary_only=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --summary) summary_only=1 out=$2; suites=(again); shift 2 ;;
     --budget) budget=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --stress) stress=$2; shift 2 ;;
@@ -62,11 +68,12 @@ else
   out=$(mktemp -d "${TMPDIR:-/tmp}/flake-hunt.XXXXXX")
 fi
 out=$(cd "$out" && pwd)
+export GOLF_LEFTOVERS_LOG="$out/leftovers.log"
+if [ "$summary_only" -eq 0 ]; then
 # A temporary directory and a mark of the hunt's own, as ./test has.
 TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/golf-hunt.XXXXXX") || exit 1
 export TMPDIR
 export GOLF_TEST_RUN="hunt-${TMPDIR##*.}-$$"
-export GOLF_LEFTOVERS_LOG="$out/leftovers.log"
 stress_group=""
 finish() {
   [ -n "$stress_group" ] && kill -TERM -- "-$stress_group" 2>/dev/null
@@ -159,6 +166,9 @@ done
     "ctest -j $jobs, stress-ng workers: $stress of each kind"
   echo "suites: ${suites[*]}"
 } >"$out/summary.txt"
+else
+  echo "flake hunt: the runs in $out/runs, summed up again" >"$out/summary.txt"
+fi
 python3 - "$out" >>"$out/summary.txt" <<'PY'
 import collections, os, re, sys
 import xml.etree.ElementTree as ET
@@ -216,3 +226,5 @@ if [ -s "$GOLF_LEFTOVERS_LOG" ]; then
 fi
 cat "$out/summary.txt"
 grep -q "^no test failed$" "$out/summary.txt" && [ ! -s "$GOLF_LEFTOVERS_LOG" ]
+exit
+}
