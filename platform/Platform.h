@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MeterLadder.h"
+
 namespace golf {
 
 inline constexpr int screenRows = 25;
@@ -56,12 +58,6 @@ struct Cell {
 struct KeyEvent {
   std::string text;
   TimePoint arrivedAt{0};
-};
-
-// The two ladders of notes a meter plays.
-enum class MeterLadder {
-  Swing,  // notes 25..75
-  Putt,   // notes 0..80
 };
 
 // What the program waits for when it begins to wait for a key. A backend

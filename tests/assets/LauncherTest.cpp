@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/Shell.h"
+#include "support/Samples.h"
 #include "support/Tmux.h"
 
 namespace golf {

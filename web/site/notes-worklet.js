@@ -4,15 +4,18 @@
 // frames are fixed when it is sent and never move. The square wave's
 // phase runs on from one tone to the next, as the terminal's renderer does
 // it, so back-to-back notes join without a click; it is high for the first
-// half of each cycle.
+// half of each cycle. Its messages are those of protocol.js, whose tags
+// the page hands over as it makes the node: this scope loads no script of
+// the page's.
 const toneLevel = 0.12;
 // A note further ahead than this when it arrives was put by a mapping the
 // audio clock has since fallen behind.
 const furthestAheadSeconds = 0.5;
 
 class Notes extends AudioWorkletProcessor {
-  constructor() {
+  constructor({ processorOptions: { tags } }) {
     super();
+    this.tag = tags;
     this.tones = [];    // {start, end, frequency}, by start
     this.playing = [];  // {pcm, start}
     this.samples = new Map();
@@ -20,9 +23,9 @@ class Notes extends AudioWorkletProcessor {
     this.program = null;
     this.port.onmessage = (event) => {
       const message = event.data;
-      if (message.t === "samples") {
+      if (message.t === this.tag.samples) {
         for (const [name, pcm] of Object.entries(message.pcm)) this.samples.set(name, pcm);
-      } else if (message.t === "program") {
+      } else if (message.t === this.tag.program) {
         this.program = message.port;
         this.program.onmessage = (e) => this.scheduled(e.data);
       }
@@ -32,15 +35,15 @@ class Notes extends AudioWorkletProcessor {
   scheduled(message) {
     const now = currentFrame;
     if (message.start < now || message.start > now + furthestAheadSeconds * sampleRate) {
-      this.program.postMessage({ t: "off", by: message.start - now });
+      this.program.postMessage({ t: this.tag.off, by: message.start - now });
     }
-    if (message.t === "tone") {
+    if (message.t === this.tag.tone) {
       // A later tone takes over from one still sounding where it starts.
       const tones = this.tones;
       let i = tones.length;
       while (i > 0 && tones[i - 1].start > message.start) --i;
       tones.splice(i, 0, { start: message.start, end: message.end, frequency: message.frequency });
-    } else if (message.t === "sample") {
+    } else if (message.t === this.tag.sample) {
       const pcm = this.samples.get(message.name);
       if (pcm) this.playing.push({ pcm, start: message.start });
     }

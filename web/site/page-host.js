@@ -1,7 +1,8 @@
 // A program's run seen from the page's main thread: the worker it runs in
 // (worker.js), the cells it sends drawn on the screen, the keys and the
 // button passed to it, the audio clock measured for it, and the files an
-// earlier version kept in localStorage handed over once.
+// earlier version kept in localStorage handed over once. The messages to
+// and from the worker are those of protocol.js.
 "use strict";
 
 const storagePrefix = "kavrin:";
@@ -33,13 +34,13 @@ class GolfPage {
     this.asked = 0;
     this.soundLog = null;  // the program's sounds as scheduled, while asked
     this.onSound = null;   // each as it is logged
-    this.keys.onKey = (key) => this.post({ t: "key", ...key });
-    this.keys.onButton = () => this.post({ t: "button" });
+    this.keys.onKey = (key) => this.post(GolfMessage.key(key));
+    this.keys.onButton = () => this.post(GolfMessage.button());
     this.audible = false;  // the program's sound goes to the renderer
     this.sound.onState = (playing, paused) => {
       // The page's own rest pauses nothing the player or the program hears of.
       if (!this.audible || this.sound.resting) return;
-      this.post({ t: "sound-state", playing });
+      this.post(GolfMessage.soundState({ playing }));
       if (playing) this.postClock();
       this.soundStatus(paused ? pausedText : "");
     };
@@ -90,7 +91,7 @@ class GolfPage {
   }
 
   postClock() {
-    if (this.sound.plays() && !this.sound.resting) this.post({ t: "clock", ...this.sound.mapping() });
+    if (this.sound.plays() && !this.sound.resting) this.post(GolfMessage.clock(this.sound.mapping()));
   }
 
   // On a gesture: a context the browser suspended, or the page in a
@@ -106,8 +107,8 @@ class GolfPage {
   // The worker holds what it schedules from the rest's start until a
   // mapping of the running output reaches it.
   woke(running) {
-    if (running) this.post({ t: "clock", woke: true, ...this.sound.mapping() });
-    else this.post({ t: "sound-state", playing: false });
+    if (running) this.post(GolfMessage.clock({ woke: true, ...this.sound.mapping() }));
+    else this.post(GolfMessage.soundState({ playing: false }));
   }
 
   keyDown(event) {
@@ -122,7 +123,7 @@ class GolfPage {
   sendKey(key, timeStamp) {
     if (!this.running || !this.keys.policy || !this.keys.taken(key, 0)) return false;
     this.gesture();
-    this.post({ t: "key", key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp });
+    this.post(GolfMessage.key({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp }));
     return true;
   }
 
@@ -179,12 +180,12 @@ class GolfPage {
     worker.onerror = (event) => failed(new Error(event.message || "the worker failed"));
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.t === "prepared") prepared.resolve();
-      else if (message.t === "running") running.resolve();
-      else if (message.t === "failed") failed(new Error(message.message));
+      if (message.t === GolfTag.prepared) prepared.resolve();
+      else if (message.t === GolfTag.running) running.resolve();
+      else if (message.t === GolfTag.failed) failed(new Error(message.message));
       if (worker === this.worker) this.received(message);
     };
-    this.module().then((wasm) => worker.postMessage({ t: "prepare", script: this.script, wasm }));
+    this.module().then((wasm) => worker.postMessage(GolfMessage.prepare({ script: this.script, wasm })));
     return { worker, ready: prepared.promise, started: running.promise };
   }
 
@@ -217,7 +218,7 @@ class GolfPage {
     const audio = audible
       ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
       : null;
-    this.post({ t: "start", program, args, script: this.script, audio, migrate: GolfPage.storedFiles() },
+    this.post(GolfMessage.start({ program, args, script: this.script, audio, migrate: GolfPage.storedFiles() }),
       audio ? [audio.port] : []);
     if (audible) this.sound.stateChanged();
     try {
@@ -244,59 +245,59 @@ class GolfPage {
 
   received(message) {
     switch (message.t) {
-      case "screen":
+      case GolfTag.screen:
         if (this.screen) this.screen.apply(message);
         break;
-      case "meter":
+      case GolfTag.meter:
         if (this.side) this.side.meterNote(message.ladder, message.note, message.at - performance.timeOrigin);
         break;
-      case "meter-stopped":
+      case GolfTag.meterStopped:
         if (this.side) this.side.meterStopped();
         break;
-      case "sample-playing":
+      case GolfTag.samplePlaying:
         if (this.side) this.side.samplePlaying(message.name);
         break;
-      case "wanted":
+      case GolfTag.wanted:
         if (this.onWanted) this.onWanted(message.kind, message.keys, message.rowsWritten);
         break;
-      case "clock?":
+      case GolfTag.clockWanted:
         this.postClock();
         break;
-      case "rest":
+      case GolfTag.rest:
         this.rest();
         break;
-      case "wake":
+      case GolfTag.wake:
         this.sound.resume();
         break;
-      case "migrated":
+      case GolfTag.migrated:
         // Each copy read back the same: the old key can go.
         for (const name of message.verified) {
           try { localStorage.removeItem(storagePrefix + name); } catch (error) { /* kept */ }
         }
         break;
-      case "storage-blocked":
+      case GolfTag.storageBlocked:
         this.fileNotice({ text: blockedText });
         break;
-      case "damaged":
+      case GolfTag.damaged:
         this.damaged(message.name, message.backup, message.text);
         break;
-      case "sound":
+      case GolfTag.sound:
         if (this.soundLog) {
           const sound = { ...message.sound, arrivedMs: performance.now() };
           this.soundLog.push(sound);
           if (this.onSound) this.onSound(sound);
         }
         break;
-      case "answer": {
+      case GolfTag.answer: {
         const resolve = this.answers.get(message.id);
         this.answers.delete(message.id);
         if (resolve) resolve(message.value);
         break;
       }
-      case "bench":
+      case GolfTag.bench:
         if (this.onBench) this.onBench(message);
         break;
-      case "ended":
+      case GolfTag.ended:
         this.running = false;
         if (this.side) this.side.meterStopped();
         this.worker.terminate();
@@ -315,7 +316,7 @@ class GolfPage {
     const id = ++this.asked;
     return new Promise((resolve) => {
       this.answers.set(id, resolve);
-      this.post({ t: "ask", id, what, args });
+      this.post(GolfMessage.ask({ id, what, args }));
     });
   }
 
@@ -337,21 +338,21 @@ class TestInterface {
   get audio() { return this.page.sound.ctx; }
 
   // Starts (or stops and answers) the log of sounds scheduled: tones
-  // {t: "tone", frequency, counts, start, end} and samples {t: "sample",
-  // name, start, end}, in frames, with the frame then rendered (`at`) and
-  // the page time the page heard of it (`arrivedMs`). `onSound` is called
-  // with each.
+  // {t: GolfTag.tone, frequency, counts, start, end} and samples
+  // {t: GolfTag.sample, name, start, end}, in frames, with the frame then
+  // rendered (`at`) and the page time the page heard of it (`arrivedMs`).
+  // `onSound` is called with each.
   async logSounds(on, onSound = null) {
     this.page.onSound = onSound;
     if (on) this.page.soundLog = [];
-    await this.page.ask("log-sounds", { on });
+    await this.page.ask(GolfQuestion.logSounds, { on });
     const log = this.page.soundLog;
     if (!on) this.page.soundLog = null;
     return log;
   }
 
   sounds() { return this.page.soundLog || []; }
-  readFile(name) { return this.page.ask("read-file", { name }); }
+  readFile(name) { return this.page.ask(GolfQuestion.readFile, { name }); }
   keyTaken(key, modifiers = 0) { return this.page.keys.taken(key, modifiers); }
   // The page time (performance.now()) at which `frame` is heard.
   heardAt(frame) { return this.page.sound.heardAt(frame) - performance.timeOrigin; }

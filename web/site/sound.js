@@ -45,8 +45,10 @@ class PageSound {
       this.resume();
       try {
         await ctx.audioWorklet.addModule("notes-worklet.js");
+        // (The renderer's scope loads none of the page's scripts: it is
+        // handed the messages' tags.)
         this.node = new AudioWorkletNode(ctx, "golf-notes", {
-          numberOfInputs: 0, outputChannelCount: [1],
+          numberOfInputs: 0, outputChannelCount: [1], processorOptions: { tags: GolfTag },
         });
         this.output = ctx.createGain();
         this.node.connect(this.output).connect(ctx.destination);
@@ -100,7 +102,7 @@ class PageSound {
       pcm[name] = mono;
       this.samples[name] = buffer.duration;
     }));
-    this.node.port.postMessage({ t: "samples", pcm }, Object.values(pcm).map((a) => a.buffer));
+    this.node.port.postMessage(GolfMessage.samples({ pcm }), Object.values(pcm).map((a) => a.buffer));
   }
 
   // Only a user's gesture may start a context again once the browser has
@@ -170,7 +172,7 @@ class PageSound {
   // A port on which the program's worker talks to the renderer directly.
   programPort() {
     const channel = new MessageChannel();
-    this.node.port.postMessage({ t: "program", port: channel.port1 }, [channel.port1]);
+    this.node.port.postMessage(GolfMessage.program({ port: channel.port1 }), [channel.port1]);
     return channel.port2;
   }
 

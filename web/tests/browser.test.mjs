@@ -6,11 +6,17 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep } from "./harness.mjs";
-import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
+import { findNotes, ladderFrom, pitchOf, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
+
+// The meters as the programs play them, from the built site's description.
+const metersModule = await createRequire(import.meta.url)(path.join(site, "bench-meters.js"))();
+const meters = JSON.parse(metersModule.UTF8ToString(metersModule._golf_meters_json()));
+const swingMeter = meters.find((meter) => meter.name === "swing");
 
 let server;
 let base;
@@ -48,15 +54,16 @@ async function ended(game) {
   return game.page.textContent("#overlay-text");
 }
 
-// The swing meter's ladder in the rendered audio: from note 25 up, each note
-// at its pitch, sounding 15 counts, the next one 16 counts after it.
+// The swing meter's ladder in the rendered audio: from its lowest note up,
+// each note at its pitch, sounding as long as the meter's note, the next one
+// a note and its gap after it.
 function expectSwingLadder(recording) {
   const notes = findNotes(recording);
-  const ladder = ladderFrom(notes, 25);
+  const ladder = ladderFrom(notes, swingMeter.lowest);
   assert.ok(ladder.length >= 8,
-    `at least 8 rising meter notes from note 25 in the audio; found ${ladder.length} of ${notes.length} notes: ` +
+    `at least 8 rising meter notes from note ${swingMeter.lowest} in the audio; found ${ladder.length} of ${notes.length} notes: ` +
     JSON.stringify(notes.slice(0, 12).map((n) => [Math.round(n.frequency), n.lengthMs.toFixed(2)])));
-  const { sound, gap } = noteCounts(64);
+  const { sound, gap } = swingMeter;
   // The last note found may be cut by the end of the recording.
   for (const [i, n] of ladder.slice(0, -1).entries()) {
     const want = pitchOf(n.note);
@@ -334,7 +341,7 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   assert.ok(asked.length >= 12, JSON.stringify(asked.slice(0, 3)));
   asked.slice(0, 12).forEach((a, i) => {
     assert.equal(a.ladder, 0);
-    assert.equal(a.note, 25 + i);
+    assert.equal(a.note, swingMeter.lowest + i);
   });
   // Each note is shown in turn, and not before it is heard.
   const firstShown = shown.slice(0, 12).map((s) => s.note);

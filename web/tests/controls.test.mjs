@@ -112,7 +112,7 @@ for (const [program, content, waitsAt] of [
       const received = page.received.bind(page);
       window.runs = 0;
       page.received = (message) => {
-        if (message.t === "running") window.runs += 1;
+        if (message.t === GolfTag.running) window.runs += 1;
         received(message);
       };
     });

@@ -52,7 +52,7 @@ const presses = {
   // gamepad's button does): the program's first sound wakes the output.
   "key without a gesture": (game) => game.page.evaluate(() => {
     const at = performance.now();
-    golfTest.page.post({ t: "key", key: " ", modifiers: 0, timeStamp: performance.timeOrigin + at });
+    golfTest.page.post(GolfMessage.key({ key: " ", modifiers: 0, timeStamp: performance.timeOrigin + at }));
     return at;
   }),
 };

@@ -73,9 +73,9 @@ async function timeScreens(page) {
     const received = golfPage.received.bind(golfPage);
     let drawn = true;
     golfPage.received = (message) => {
-      if (message.t === "running") drawn = false;
+      if (message.t === GolfTag.running) drawn = false;
       received(message);
-      if (message.t === "screen" && !drawn) {
+      if (message.t === GolfTag.screen && !drawn) {
         drawn = true;
         window.loadTimes.screens.push(performance.now());
       }

@@ -18,7 +18,10 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const entryPoints = ["index.html", "play.html", "sw.js", "manifest.webmanifest"];
 const hashOf = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 12);
 // The program's files: what a start needs from the network.
-const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
+const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|sound-schedule\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
+
+// What both the page and the program's worker load.
+const sharedWithPage = (file) => /^(protocol|files)\./.test(file);
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -67,8 +70,9 @@ test("the program and its samples are fetched and compiled while the start scree
   await game.page.evaluate(() => golfTest.page.prepare());
   const before = answers.map((a) => a.file);
   for (const file of fs.readdirSync(site).filter((f) => programFiles.test(f))) {
-    // (The file store is loaded by the page, for its controls, and by the worker.)
-    const times = file.startsWith("files.") ? 2 : 1;
+    // (The messages' names and the file store are loaded by the page, for
+    // its own part and its controls, and by the worker.)
+    const times = sharedWithPage(file) ? 2 : 1;
     assert.equal(before.filter((f) => f === file).length, times, `${file} fetched before the key: ${before.join(" ")}`);
   }
   assert.equal(before.filter((f) => f.startsWith("samples/") && f.endsWith(".wav")).length, samples.length);
@@ -120,10 +124,10 @@ test("a first visit fetches each file once, the service worker's offline copy in
   // Every file of the copy came from the server once; a file named by its
   // content was never asked for again.
   assert.deepEqual(files.filter((file) => !bodies.has(file)), []);
-  // (But the file store, which the page loads for its controls and the
-  // worker again: asked again by the worker, not fetched.)
+  // (But the messages' names and the file store, which the page loads and
+  // the worker again: asked again by the worker, not fetched.)
   const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file) &&
-    !a.file.startsWith("files."));
+    !sharedWithPage(a.file));
   assert.deepEqual(askedAgain, []);
   await context.close();
   server.close();
@@ -144,7 +148,7 @@ test("every file the pages load but the entry points is named by the hash of its
   await game.page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
   await game.waitForText("    Choose Your Club.");
   const asked = [...new Set([...requested, ...answers.map((a) => a.file)])];
-  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
+  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^sound-schedule\./, /^protocol\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
     assert.ok(asked.some((file) => wanted.test(file)), `${wanted} among ${asked.join(" ")}`);
   }
   for (const file of asked) {
