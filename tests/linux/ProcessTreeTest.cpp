@@ -100,7 +100,7 @@ TEST(ShellSession, AStoppedJobIsWokenToTakeItsHangUp) {
   ASSERT_TRUE(within(5000, [&] { return stateOf(job) == 'T'; }))
       << stateOf(job);
 
-  process_tree::endSession(shell, job, -1, shell, 300);
+  process_tree::endSession(shell, job, -1, shell, nullptr, 300);
   EXPECT_EQ(stateOf(shell), '\0') << "the shell is reaped";
   std::ifstream in(heard);
   std::string said((std::istreambuf_iterator<char>(in)), {});
@@ -128,7 +128,7 @@ TEST(ShellSession, AJobLeftToTheGameIsReapedWhenItEnds) {
                close + 3;  // its parent is now this process
   }));
 
-  process_tree::endSession(shell, job, -1, 0, 300);
+  process_tree::endSession(shell, job, -1, 0, nullptr, 300);
   EXPECT_EQ(stateOf(job), '\0') << "left a zombie: " << stateOf(job);
   errno = 0;
   EXPECT_EQ(waitpid(job, nullptr, WNOHANG), -1);
