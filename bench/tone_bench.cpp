@@ -16,8 +16,11 @@
 // speaker stops its stream, so the wait should cost next to nothing. Then
 // the first note after such a rest: the meter's cues start the stream again,
 // and the bench prints how late each is heard, as the output reports it.
+// With --quick the key wait is not measured: the rest before the cues is
+// one second, long enough for the stream to stop (for the tests, which
+// run the bench at many server settings).
 //
-//   tone-bench [--silent]
+//   tone-bench [--silent] [--quick]
 #include <time.h>
 #include <unistd.h>
 
@@ -229,7 +232,18 @@ void printLatency(const TimedPlatform& platform) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool silent = argc > 1 && std::strcmp(argv[1], "--silent") == 0;
+  bool silent = false;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--silent") == 0) {
+      silent = true;
+    } else if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else {
+      std::fprintf(stderr, "usage: tone-bench [--silent] [--quick]\n");
+      return 2;
+    }
+  }
   golf::LinuxPlatformOptions options;
   options.terminal = false;
   options.audio = !silent;
@@ -260,7 +274,9 @@ int main(int argc, char** argv) {
   const auto sweepLatency = platform.outputLatency();
   // A key wait blocks in the same platform wait as a pause: it must cost
   // no measurable CPU.
-  {
+  if (quick) {
+    keyboard.waitUntil(platform.now() + std::chrono::seconds(1));
+  } else {
     constexpr int waitSeconds = 10;
     const double cpuBefore = processSeconds();
     keyboard.waitUntil(platform.now() + std::chrono::seconds(waitSeconds));

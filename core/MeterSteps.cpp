@@ -26,16 +26,19 @@ void playMeterCues(Core& core) {
   flushKeys(core);
 }
 
-void HeardNotes::add(int note, TimePoint audibleAt) {
-  notes_.push_back(Heard{note, audibleAt});
+void HeardNotes::add(int note, TimePoint playedAt) {
+  notes_.push_back(Heard{note, playedAt});
   if (notes_.size() > kept) notes_.pop_front();
 }
 
-std::optional<int> HeardNotes::noteAt(TimePoint arrivedAt) const {
+std::optional<int> HeardNotes::noteAt(TimePoint arrivedAt,
+                                      const Platform& platform) const {
   if (notes_.empty()) return std::nullopt;
+  // Heard in the order played: the latest heard by then is the one.
   auto heardBefore =
-      std::find_if(notes_.rbegin(), notes_.rend(),
-                   [&](const Heard& h) { return h.audibleAt <= arrivedAt; });
+      std::find_if(notes_.rbegin(), notes_.rend(), [&](const Heard& h) {
+        return platform.audibleTime(h.playedAt) <= arrivedAt;
+      });
   if (heardBefore == notes_.rend()) return notes_.front().note;
   return heardBefore->note;
 }
@@ -91,16 +94,18 @@ std::optional<int> MeterRun::step(int note) {
   // A break while this note was being started (it then started afresh)
   // lies before it: the notes before the break are forgotten, not this one.
   cutAtBreaks();
-  const TimePoint audibleAt =
-      core_.platform.audibleTime(core_.tones.lastPartStartedAt());
-  heard_.add(note, audibleAt);
+  const TimePoint playedAt = core_.tones.lastPartStartedAt();
+  const TimePoint audibleAt = core_.platform.audibleTime(playedAt);
+  heard_.add(note, playedAt);
   core_.platform.meterNote(meter_.ladder, note, audibleAt);
 
   const std::optional<KeyEvent> key = core_.keyboard.readPendingEvent();
   const bool button = core_.keyboard.buttonLatch();
   // The leave question during the looks: even this note was before it.
   cutAtBreaks();
-  if (key) return heard_.noteAt(key->arrivedAt).value_or(note);
+  if (key) {
+    return heard_.noteAt(key->arrivedAt, core_.platform).value_or(note);
+  }
   if (button) return note;
   return std::nullopt;
 }

@@ -34,20 +34,24 @@ void playMeterCues(Core& core);
 // The notes heard in one run of a meter, from its first note or from the
 // last break in it (the leave question, a sweep that started afresh after
 // a late wake-up): a key is never given a note from before such a break.
+// Each note is kept with the instant it was played; when it is heard is
+// asked of the platform when a key is placed, so that a note the output
+// held back (an audio server that stalled) is placed where it was heard.
 class HeardNotes {
  public:
-  void add(int note, TimePoint audibleAt);
+  void add(int note, TimePoint playedAt);
   void clear() { notes_.clear(); }
   bool empty() const { return notes_.empty(); }
   // The note whose audible interval holds `arrivedAt`; a key that arrived
   // before the first note was heard takes the first note. Nothing when no
   // note has been heard since the last break.
-  std::optional<int> noteAt(TimePoint arrivedAt) const;
+  std::optional<int> noteAt(TimePoint arrivedAt,
+                            const Platform& platform) const;
 
  private:
   struct Heard {
     int note;
-    TimePoint audibleAt;
+    TimePoint playedAt;
   };
   // Enough for a key to be placed against several seconds of notes.
   static constexpr std::size_t kept = 1024;

@@ -122,8 +122,12 @@ run_suite() {
   case $suite in
     web:*)
       local file=${suite#web:}.test.mjs mark="hunt-$round-${suite#web:}-$$"
+      # The screen reader's suite runs in a desktop of its own, as
+      # scripts/test-web.sh runs it.
+      local desktop=()
+      [ "$file" = reader.test.mjs ] && desktop=(./with-screen-reader.sh)
       (cd web/tests && GOLF_TEST_PROGRAM=$mark "${prefix[@]}" timeout --kill-after=10 900 \
-        node --test-reporter=tap "$file" "$site") >"$out/runs/$name.tap" 2>&1
+        "${desktop[@]}" node --test-reporter=tap "$file" "$site") >"$out/runs/$name.tap" 2>&1
       scripts/leftovers.sh "GOLF_TEST_PROGRAM=$mark" "$file (round $round)" 2>/dev/null
       ;;
     *)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in Debian's headless
 # Chromium (driven by playwright-core from the committed lock file; no
-# browser is ever downloaded).
+# browser is ever downloaded), and one suite in Chromium's window beside
+# Debian's Orca.
 #   scripts/test-web.sh [SUITE...]               the tests (all, or those
 #                                                named: phone for phone.test.mjs)
 #   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
@@ -22,14 +23,19 @@ else
   # Each suite is run whatever the others gave, within a time limit; what
   # it started (its browser above all) is ended after it, and named if it
   # was still running. The failed ones are listed at the end.
-  suites=(browser phone page site idle controls storage loading)
+  suites=(browser phone page site idle controls storage loading reader)
   [ $# -gt 0 ] && suites=("$@")
   failed=()
   for suite in "${suites[@]}"; do
     mark="web-$suite-$$-$RANDOM"
+    run=(timeout --kill-after=10 "${GOLF_WEB_SUITE_TIMEOUT:-900}" node "$suite.test.mjs" "$site")
+    # The page with a real screen reader (Orca, in a desktop of its own);
+    # stopped after three minutes, and everything it started with it.
+    if [ "$suite" = reader ]; then
+      run=(timeout --kill-after=30 180 ./with-screen-reader.sh node reader.test.mjs "$site")
+    fi
     status=0
-    GOLF_TEST_PROGRAM=$mark timeout --kill-after=10 "${GOLF_WEB_SUITE_TIMEOUT:-900}" \
-      node "$suite.test.mjs" "$site" || status=$?
+    GOLF_TEST_PROGRAM=$mark "${run[@]}" || status=$?
     "$root/scripts/leftovers.sh" "GOLF_TEST_PROGRAM=$mark" "$suite.test.mjs" || true
     if [ $status -ne 0 ]; then
       [ $status -eq 124 ] && echo "$suite.test.mjs: timed out" >&2

@@ -84,7 +84,13 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
   await expectOverlay(game, "press a key or click to start");
+  // The start screen's words and the help describe the screen once the
+  // program is ready; while it runs the screen has no description.
+  await game.page.waitForFunction(() => document.getElementById("screen").hasAttribute("aria-describedby"),
+    null, { timeout: 20000 }).catch(() => {});
+  assert.equal(await describedAs(game), "overlay-text reader-help");
   await game.start();
+  assert.equal(await describedAs(game), null);
 
   // No kavrin.cfg yet: the choice of sound player, heard through the page.
   await expectRow(game, 8, " Please press the number of the sound player program to try");
@@ -165,6 +171,7 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await answer(game, "F10", 25, 20, " Do You Wish To Leave This Game? <Y/N>");
   await game.press("y");
   assert.match(await ended(game), /kavrin has ended/);
+  assert.equal(await describedAs(game), "overlay-text reader-help");
 
   // A reload keeps the choice of player: straight to the title.
   await game.page.reload();
@@ -173,6 +180,9 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   assert.equal(await game.readFile("kavrin.cfg"), "wplay /q\r\n");
   await context.close();
 });
+
+// What describes the screen to a screen reader: the ids it is described by.
+const describedAs = (game) => game.page.getAttribute("#screen", "aria-describedby");
 
 async function expectOverlay(game, text) {
   assert.equal(await game.page.textContent("#overlay-text"), text);

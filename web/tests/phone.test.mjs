@@ -96,7 +96,7 @@ class Phone extends GamePage {
   // The live region's entries, each its lines.
   heard() {
     return this.page.evaluate(() => Array.from(document.getElementById("speech").children,
-      (entry) => Array.from(entry.children, (p) => p.textContent)));
+      (entry) => entry.textContent.trimEnd().split("\n")));
   }
 
   // Stops the meter shown beside the screen once it reads `note` (or more)
