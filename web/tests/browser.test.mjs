@@ -216,7 +216,7 @@ test("tolvek: a ball placed two feet away is putted until it drops", async () =>
   await answer(game, "2", 15, 1, " Press y to use this sound player");
   await answer(game, "y", 4, 1, " or enter 0 for a random placement");
   assert.equal(await game.readFile("kavrin.cfg"), "plany\r\n");
-  await sleep(500);
+  await game.waitForTextEntry();
   await game.type("2");
   await answer(game, "Enter", 3, 1, " You're On The Green 2 feet From The Pin ");
   assert.equal((await game.row(23)).slice(0, 78), `${"░".repeat(39)} ${"░".repeat(38)}`);
@@ -288,14 +288,17 @@ test("the visible meter: shown beside the screen when asked, each note when it i
   assert.equal((await meterState()).hidden, true);
 
   await game.page.click("#show-meter");
+  // The next note far enough ahead that a stalled machine still reads the
+  // first before it, and then awaited, not slept for.
   await game.page.evaluate(() => {
     const now = performance.now();
     golfTest.meterNote(0, 30, now);
-    golfTest.meterNote(0, 31, now + 300);
+    golfTest.meterNote(0, 31, now + 1500);
   });
   assert.deepEqual(await meterState(), { hidden: false, label: "30" });
-  await sleep(450);
-  assert.deepEqual(await meterState(), { hidden: false, label: "31" });
+  await game.page.waitForFunction(() => document.getElementById("meter-label").textContent === "31",
+    null, { timeout: 10000 });
+  assert.equal((await meterState()).hidden, false);
   await game.page.evaluate(() => golfTest.meterStopped());
   assert.equal((await meterState()).hidden, true);
   await context.close();
@@ -373,7 +376,7 @@ async function startLongPutt() {
   const game = await GamePage.open(context, base, "tolvek");
   await game.start();
   await expectAt(game, 4, 1, " or enter 0 for a random placement");
-  await sleep(500);
+  await game.waitForTextEntry();
   await game.type("39");
   await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
   await game.press("Space");

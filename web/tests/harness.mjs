@@ -260,6 +260,15 @@ export class GamePage {
     return this.page.keyboard.press(key);
   }
 
+  // Until the program waits for a line of text, as the page's hint says:
+  // what is typed before that wait begins is dropped with the type-ahead,
+  // as from a keyboard, however long a slow machine takes to get there.
+  waitForTextEntry(timeout = 20000) {
+    return this.page.waitForFunction(
+      () => document.getElementById("wants").textContent === "type with the keyboard, then Enter",
+      null, { timeout, polling: 20 });
+  }
+
   async type(text) {
     for (const c of text) await this.page.keyboard.press(c === " " ? "Space" : c);
   }

@@ -266,8 +266,11 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
     const { keys: club, note } = clubFor(toPin, first);
     await phone.tapKeyNow(club[0]);
     await phone.expectAt(16, 2, club[0] === "p" ? "" : " Choose I For Iron Or W For Wood");
+    // The question is on the screen before its wait begins, and the wait
+    // is what adds it to the live region: what was heard is read after.
+    await phone.waiting();
     const heardBefore = await phone.heard();
-    await phone.tapKey(club[1]);
+    await phone.tapKeyNow(club[1]);
     if (first) {
       await page.waitForFunction(() => !document.getElementById("meter").hidden, null, { timeout: 10000 });
       const during = await page.locator("#speech").ariaSnapshot();
