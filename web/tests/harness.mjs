@@ -6,6 +6,7 @@ import http from "node:http";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 
 const types = {
@@ -24,6 +25,13 @@ const types = {
   ".txt": "text/plain; charset=ibm437",
 };
 
+// What a static host compresses when the browser accepts it (nginx's
+// `gzip on` with these types, at its default level 1): text, JavaScript,
+// JSON, wasm and SVG; audio, fonts and images go as they are.
+const compressed = new Set(["text/html", "text/javascript", "text/css", "text/plain",
+  "application/json", "application/wasm", "image/svg+xml", "application/manifest+json"]);
+const gzipLevel = 1;
+
 // `prefix` ("/games/golf"): the site is served from that path alone, as
 // on a host where it is one directory among others; `headers` go with every
 // file; `log` gets each path asked for, and `sent` each path answered with
@@ -32,8 +40,9 @@ const types = {
 // place). A directory's address serves its index.html, as static hosts do.
 // `revalidate`: cached as most static hosts let a browser cache, kept but
 // asked again each time (an entity tag, 304 when it still holds), instead
-// of not kept at all.
-export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false } = {}) {
+// of not kept at all. `compress`: those types gzipped, as hosts do.
+export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false,
+  compress = false } = {}) {
   const root = typeof siteDir === "function" ? siteDir : () => siteDir;
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
@@ -64,8 +73,14 @@ export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = n
         "Cache-Control": "no-store",
         ...headers,
       };
+      const gzipped = compress && compressed.has(fields["Content-Type"].split(";")[0]) &&
+        /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      if (gzipped) {
+        data = zlib.gzipSync(data, { level: gzipLevel });
+        Object.assign(fields, { "Content-Encoding": "gzip", Vary: "Accept-Encoding" });
+      }
       if (revalidate) {
-        const tag = `"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
+        const tag = `${gzipped ? "W/" : ""}"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
         Object.assign(fields, { "Cache-Control": "public, max-age=0, must-revalidate", ETag: tag });
         if (request.headers["if-none-match"] === tag) {
           answer(304, fields, null);
