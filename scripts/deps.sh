@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
   libvterm-dev libspeechd-dev)
 # The browser build and its tests in headless Chromium. A node and npm of
 # another origin on PATH serve as well as Debian's.
-web_packages=(emscripten chromium fonts-dejavu-core python3 fonttools)
+# opus-tools: the page's samples compressed (opusenc).
+web_packages=(emscripten chromium fonts-dejavu-core python3 fonttools opus-tools)
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
 case "${1:-test}" in

@@ -34,7 +34,8 @@ class GolfPage {
     this.asked = 0;
     this.soundLog = null;  // the program's sounds as scheduled, while asked
     this.onSound = null;   // each as it is logged
-    this.keys.onKey = (key) => this.post(GolfMessage.key(key));
+    this.keys.onKey = (key) => this.keyTaken(key);
+    this.meter = false;  // the program's wait is a meter's
     this.keys.onButton = () => this.post(GolfMessage.button());
     this.audible = false;  // the program's sound goes to the renderer
     this.sound.onState = (playing, paused) => {
@@ -48,6 +49,7 @@ class GolfPage {
     // The status line: what the sound says, what the page's controls did,
     // then what the storage said during this page's runs, each once.
     this.soundText = "";
+    this.waitText = "";  // a sample waited for
     this.controlText = "";
     this.fileNotices = [];
   }
@@ -81,7 +83,7 @@ class GolfPage {
 
   showStatus() {
     if (!this.side) return;
-    const text = [this.soundText, this.controlText, ...this.fileNotices.map((n) => n.text)]
+    const text = [this.soundText, this.waitText, this.controlText, ...this.fileNotices.map((n) => n.text)]
       .filter(Boolean).join(" ");
     this.side.status(text, this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
   }
@@ -111,6 +113,13 @@ class GolfPage {
     else this.post(GolfMessage.soundState({ playing: false }));
   }
 
+  // A key the program takes: during a meter the renderer hears of it at
+  // once, before the worker does, and plays no note after the one it takes.
+  keyTaken(key) {
+    if (this.meter && this.audible) this.sound.stopAt(key.timeStamp);
+    this.post(GolfMessage.key(key));
+  }
+
   keyDown(event) {
     if (!this.running) return;
     this.gesture();
@@ -123,7 +132,7 @@ class GolfPage {
   sendKey(key, timeStamp) {
     if (!this.running || !this.keys.policy || !this.keys.taken(key, 0)) return false;
     this.gesture();
-    this.post(GolfMessage.key({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp }));
+    this.keyTaken({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp });
     return true;
   }
 
@@ -134,7 +143,7 @@ class GolfPage {
   prepare() {
     if (!this.spare) this.spare = this.spawn();
     return Promise.allSettled([this.keys.load(), this.spare.ready,
-      PageSound.available() ? this.sound.preload() : null]);
+      PageSound.available() ? this.sound.arrived() : null]);
   }
 
   // The module compiled from its file; null where it cannot be here (the
@@ -216,7 +225,7 @@ class GolfPage {
     this.worker = next.worker;
     this.audible = audible;
     const audio = audible
-      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
+      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples || {} }
       : null;
     this.post(GolfMessage.start({ program, args, script: this.script, audio, migrate: GolfPage.storedFiles() }),
       audio ? [audio.port] : []);
@@ -257,7 +266,12 @@ class GolfPage {
       case GolfTag.samplePlaying:
         if (this.side) this.side.samplePlaying(message.name);
         break;
+      case GolfTag.sampleWaited:
+        this.waitText = message.name === null ? "" : `Waiting for the sound "${message.name}" to arrive...`;
+        this.showStatus();
+        break;
       case GolfTag.wanted:
+        this.meter = message.kind === "meter";
         if (this.onWanted) this.onWanted(message.kind, message.keys, message.rowsWritten);
         break;
       case GolfTag.clockWanted:

@@ -342,7 +342,7 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   }
   // The samples played (the greeting's among them) were named beside the
   // screen, each by a name the site serves.
-  const served = Object.keys(await (await fetch(`${base}/${builtFile(site, "samples/index.json")}`)).json());
+  const served = Object.keys((await (await fetch(`${base}/${builtFile(site, "samples/index.json")}`)).json()).samples);
   assert.ok(samplesNamed.length >= 2, JSON.stringify(samplesNamed));
   for (const t of samplesNamed) {
     assert.ok(t.startsWith("\u266a ") && served.includes(t.slice(2)), JSON.stringify(samplesNamed));

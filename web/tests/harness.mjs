@@ -187,10 +187,13 @@ export class GamePage {
     return new GamePage(page);
   }
 
-  // The start gesture, and the recorder put in as the program begins.
-  async start() {
+  // The start gesture, and the recorder put in as the program begins
+  // (`recorder` false: none, as offline, where the site keeps no tests'
+  // file).
+  async start({ recorder = true } = {}) {
     await this.page.keyboard.press("Space");
     await this.page.waitForFunction(() => golfTest.running);
+    if (!recorder) return;
     // The site's recorder (tap.js), a plain-JS AudioWorklet between the
     // notes and the speakers; none where there is no sound.
     await this.page.evaluate(async () => {

@@ -18,10 +18,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const entryPoints = ["index.html", "play.html", "sw.js", "manifest.webmanifest"];
 const hashOf = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 12);
 // The program's files: what a start needs from the network.
-const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|sound-schedule\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
-
-// What both the page and the program's worker load.
-const sharedWithPage = (file) => /^(protocol|files)\./.test(file);
+const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -65,17 +62,17 @@ test("the program and its samples are fetched and compiled while the start scree
   const { server, base, answers } = await served();
   const context = await fresh("block");
   const game = await GamePage.open(context, base, "kavrin");
-  const samples = Object.keys(JSON.parse(fs.readFileSync(path.join(site, builtFile(site, "samples/index.json")))));
+  const samples = Object.keys(JSON.parse(fs.readFileSync(path.join(site, builtFile(site, "samples/index.json")))).samples);
   // Before any key: all of it in, the module compiled once.
   await game.page.evaluate(() => golfTest.page.prepare());
   const before = answers.map((a) => a.file);
+  // (The worker's own scripts are joined to its file: the messages' names
+  // and the file store, which the page loads too, are fetched once.)
   for (const file of fs.readdirSync(site).filter((f) => programFiles.test(f))) {
-    // (The messages' names and the file store are loaded by the page, for
-    // its own part and its controls, and by the worker.)
-    const times = sharedWithPage(file) ? 2 : 1;
-    assert.equal(before.filter((f) => f === file).length, times, `${file} fetched before the key: ${before.join(" ")}`);
+    assert.equal(before.filter((f) => f === file).length, 1, `${file} fetched before the key: ${before.join(" ")}`);
   }
-  assert.equal(before.filter((f) => f.startsWith("samples/") && f.endsWith(".wav")).length, samples.length);
+  // The samples in their compressed form; no WAV where the browser decodes it.
+  assert.equal(before.filter((f) => f.startsWith("samples/") && f.endsWith(".opus")).length, samples.length);
   assert.deepEqual(await game.page.evaluate(() => window.compiled), ["compileStreaming"]);
 
   const atKey = answers.length;
@@ -124,10 +121,7 @@ test("a first visit fetches each file once, the service worker's offline copy in
   // Every file of the copy came from the server once; a file named by its
   // content was never asked for again.
   assert.deepEqual(files.filter((file) => !bodies.has(file)), []);
-  // (But the messages' names and the file store, which the page loads and
-  // the worker again: asked again by the worker, not fetched.)
-  const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file) &&
-    !sharedWithPage(a.file));
+  const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file));
   assert.deepEqual(askedAgain, []);
   await context.close();
   server.close();
@@ -148,7 +142,7 @@ test("every file the pages load but the entry points is named by the hash of its
   await game.page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
   await game.waitForText("    Choose Your Club.");
   const asked = [...new Set([...requested, ...answers.map((a) => a.file)])];
-  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^sound-schedule\./, /^protocol\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
+  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^protocol\./, /^samples\/index\./, /^samples\/.*\.opus$/, /^fonts\//]) {
     assert.ok(asked.some((file) => wanted.test(file)), `${wanted} among ${asked.join(" ")}`);
   }
   for (const file of asked) {

@@ -85,7 +85,7 @@ test("offline after one visit: the service worker keeps the site by version, a r
   server.closeAllConnections();
   // (A reload from the DevTools protocol passes the service worker by.)
   await game.page.goto(`${base}/play.html?program=kavrin`);
-  await game.start();
+  await game.start({ recorder: false });
   await game.waitForText(" Would You Like Instructions? <Y/N>");
   // It ends and starts again, still offline.
   await game.press("Escape");
