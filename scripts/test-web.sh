@@ -26,4 +26,5 @@ else
   node controls.test.mjs "$site"
   node storage.test.mjs "$site"
   node loading.test.mjs "$site"
+  node samples.test.mjs "$site"
 fi

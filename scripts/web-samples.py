@@ -23,10 +23,12 @@ import subprocess
 import sys
 import wave
 
-# Mono speech and effects at 22.05 kHz: at this rate the decoded sound
-# differs from the WAV by less than a listener hears (see the browser
-# tests' measure of it).
-bitrate_kbps = 32
+# Mono speech and effects at 22.05 kHz: at this rate, in frames of 10 ms
+# (the effects' sharp attacks smear over longer ones), the decoded sound is
+# within a dB or two of the WAV's in every third-octave band (the browser
+# tests measure it, samples.test.mjs).
+bitrate_kbps = 64
+frame_ms = 10
 serial = 1
 
 
@@ -85,7 +87,7 @@ def main(wav_dir, out_dir, names):
             frames, rate = w.getnframes(), w.getframerate()
         encoded = subprocess.run(
             ["opusenc", "--quiet", "--serial", str(serial), "--bitrate", str(bitrate_kbps),
-             "--padding", "0", wav, "-"], check=True, stdout=subprocess.PIPE).stdout
+             "--framesize", str(frame_ms), "--padding", "0", wav, "-"], check=True, stdout=subprocess.PIPE).stdout
         with open(os.path.join(out_dir, f"{name}.opus"), "wb") as f:
             f.write(without_comments(encoded))
         shutil.copyfile(wav, os.path.join(out_dir, f"{name}.wav"))

@@ -178,7 +178,15 @@ class GolfPage {
   // A worker given the program's module, to run it once: `ready` when it
   // has the module instantiated, `started` when the program runs.
   spawn() {
-    const worker = new Worker("worker.js");
+    let worker = null;
+    try {
+      worker = new Worker("worker.js");
+    } catch (error) {
+      // Refused (a sandboxed frame, a policy): the start says why.
+      const refused = Promise.reject(error);
+      refused.catch(() => {});
+      return { worker, ready: refused, started: refused };
+    }
     const prepared = GolfPage.signal();
     const running = GolfPage.signal();
     prepared.promise.catch(() => {});  // (a start asks `started`)
@@ -233,7 +241,7 @@ class GolfPage {
     try {
       await next.started;
     } catch (error) {
-      next.worker.terminate();
+      if (next.worker) next.worker.terminate();
       this.worker = null;
       throw error;
     }
