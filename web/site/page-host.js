@@ -138,10 +138,12 @@ class GolfPage {
 
   // Everything a start needs from the network, fetched and compiled before
   // its key: the key policy, the module (compiled here, once, and
-  // instantiated anew in each run's worker), a worker with it, the samples'
-  // bytes. Resolves when all of that is in (or failed: the start says why).
+  // instantiated anew in each run's worker), a worker with it, then the
+  // samples' bytes. Resolves when all of that is in (or failed: the start
+  // says why).
   prepare() {
     if (!this.spare) this.spare = this.spawn();
+    if (PageSound.available()) this.sound.preload(this.spare.ready);
     return Promise.allSettled([this.keys.load(), this.spare.ready,
       PageSound.available() ? this.sound.arrived() : null]);
   }

@@ -78,17 +78,19 @@ class PageSound {
   }
 
   // The samples' index, then their files, fetched by order of first use
-  // while the start screen shows: decoding them needs the context, which
-  // only the start gesture makes. An index that failed is tried again by
-  // the next start.
-  preload() {
+  // once `after` has settled (the program's module: the first screen needs
+  // it, and no sample, so that nothing shares the link with it), while the
+  // start screen shows: decoding them needs the context, which only the
+  // start gesture makes. An index that failed is tried again by the next
+  // start.
+  preload(after = null) {
     if (!this.indexed) {
       this.indexed = (async () => {
         const url = new URL(sampleIndex, location.href);
         const index = await (await PageSound.fetchOk(url)).json();
         this.samples = Object.fromEntries(Object.entries(index.samples)
           .map(([name, sample]) => [name, sample.frames / sample.rate]));
-        this.allIn = this.fetchInOrder(index, url);
+        this.allIn = Promise.resolve(after).catch(() => {}).then(() => this.fetchInOrder(index, url));
         return index;
       })();
       this.indexed.catch(() => { this.indexed = null; });
