@@ -10,9 +10,11 @@
 //
 // A key that stops a meter is told here at once, by the page's main thread
 // as it handles the keydown (and by the program's worker as it takes it):
-// the meter's notes already sent that are heard after the note the key
-// takes (the one heard when it was pressed, as the program reckons it) are
-// dropped, so that the sweep ends on that note, which sounds to its end.
+// the meter's notes already sent (each marked with when it is heard) that
+// are heard after the note the key takes (the one heard when it was
+// pressed, as the program reckons it) are dropped, so that the sweep ends
+// on that note, which sounds to its end. The meter's cues are marked too;
+// each stands alone, and a key among them drops nothing.
 const toneLevel = 0.12;
 // A note further ahead than this when it arrives was put by a mapping the
 // audio clock has since fallen behind.
@@ -23,6 +25,10 @@ const furthestAheadSeconds = 0.5;
 const sweepBreakMs = 15;
 // Enough of a sweep to place a key against.
 const sweepKept = 256;
+// A key this close before a note's start as heard may be given that note
+// by the program (its reckoning of the instant heard may differ from the
+// one the note was marked with by a fraction of this): that note stays.
+const keyToleranceMs = 2;
 
 class Notes extends AudioWorkletProcessor {
   constructor({ processorOptions: { tags } }) {
@@ -61,7 +67,8 @@ class Notes extends AudioWorkletProcessor {
   }
 
   // A meter's note: the first of a sweep after the meter stopped or a
-  // break; dropped when a key has already taken an earlier one.
+  // break (a cue is a sweep of its own); dropped when a key has already
+  // taken an earlier one.
   meterNote(tone) {
     const last = this.sweep[this.sweep.length - 1];
     if (this.sweepEnded || !last || tone.heard - last.heard - ((last.end - last.start) / sampleRate) * 1000 > sweepBreakMs) {
@@ -80,7 +87,7 @@ class Notes extends AudioWorkletProcessor {
   stop(at) {
     if (this.sweep.length === 0) return;
     let taken = this.sweep[0];
-    for (const tone of this.sweep) if (tone.heard <= at) taken = tone;
+    for (const tone of this.sweep) if (tone.heard <= at + keyToleranceMs) taken = tone;
     if (this.taken !== null && this.taken <= taken.heard) return;
     this.taken = taken.heard;
     this.tones = this.tones.filter((tone) => tone.heard === undefined || tone.heard <= taken.heard);

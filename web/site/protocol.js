@@ -104,7 +104,7 @@ const { GolfTag, GolfMessage, GolfQuestion } = (() => {
 
     // --- The program's worker to the renderer, and back.
     // A tone at `frequency` Hz from frame `start` up to frame `end`; a
-    // meter's note (its rest too, at 0 Hz) says when it is `heard`.
+    // meter's note (its cues' too) says when it is `heard`.
     tone: ["tone", "frequency", "start", "end", "heard"],
     // The meter has stopped: its next note begins another sweep.
     sweepEnded: ["sweep-ended"],

@@ -45,10 +45,7 @@ class SoundSchedule {
     // plays waiting for one, name -> [resolve].
     this.samplesIn = new Map();
     this.waitingFor = new Map();
-    // The tone just scheduled, sent once the program has said whether it
-    // is a meter's note (at once after it, in the same turn).
-    this.unsent = null;
-    this.sweeping = false;
+    this.metering = false;  // a meter runs: its tones are marked
     this.log = false;
     this.quietFromMs = 0;  // when the last sound scheduled has ended
     // While the page's output rests, sounds wait for a mapping of the
@@ -210,43 +207,28 @@ class SoundSchedule {
     if (Math.abs(start - run.end) < 2) start = run.end;
     if (end < start) end = start;
     run.end = end;
-    this.sendTone();
-    const note = GolfMessage.tone({ frequency, start: Math.round(start), end: Math.round(end) });
-    this.unsent = { note, counts, at: this.renderFrameNow() };
-    queueMicrotask(() => this.sendTone());
+    // While a meter runs, its notes say when they are heard (as the program
+    // reckons it), so that the renderer can place a key among them.
+    const heard = this.metering ? toPage(this.audibleTime(startMs)) : undefined;
+    const note = GolfMessage.tone({ frequency, start: Math.round(start), end: Math.round(end), heard });
+    if (frequency > 0 && note.end > note.start) this.port.postMessage(note);
+    if (this.log) this.post(GolfMessage.sound({ sound: { ...note, counts, at: this.renderFrameNow() } }));
   }
 
-  // The tone just scheduled is the note `audibleAtMs` of a meter.
-  meterNote(audibleAtMs) {
-    if (!this.unsent) return;
-    this.unsent.note.heard = toPage(audibleAtMs);
-    this.sweeping = true;
-    this.sendTone();
-  }
-
-  sendTone() {
-    const unsent = this.unsent;
-    if (!unsent) return;
-    this.unsent = null;
-    const { note, counts, at } = unsent;
-    if ((note.frequency > 0 || note.heard !== undefined) && note.end > note.start) this.port.postMessage(note);
-    if (this.log) this.post(GolfMessage.sound({ sound: { ...note, counts, at } }));
+  // A meter begins (its cues first) or has stopped; each of its notes
+  // tells again that it runs (after the leave question, say).
+  meterRuns(runs) {
+    const stopped = this.metering && !runs;
+    this.metering = runs;
+    if (stopped && this.port) this.port.postMessage(GolfMessage.sweepEnded());
   }
 
   // A key the program takes, pressed `at` (ms since the epoch): while a
-  // meter sweeps, the renderer drops the notes after the one it takes (the
-  // page has told it too, unless its main thread did not know of the meter).
+  // meter runs, the renderer drops its notes after the one the key takes
+  // (the page has told it too, unless its main thread did not know of the
+  // meter).
   keyTaken(at) {
-    if (!this.sweeping || !this.port) return;
-    this.sendTone();
-    this.port.postMessage(GolfMessage.stop({ at }));
-  }
-
-  meterStopped() {
-    if (!this.sweeping || !this.port) return;
-    this.sweeping = false;
-    this.sendTone();
-    this.port.postMessage(GolfMessage.sweepEnded());
+    if (this.metering && this.port) this.port.postMessage(GolfMessage.stop({ at }));
   }
 
   toneLeadMs() {
@@ -284,7 +266,6 @@ class SoundSchedule {
     if (!this.plays()) {
       return new Promise((resolve) => setTimeout(() => resolve(true), seconds * 1000));
     }
-    this.sendTone();
     this.quietFromMs = Math.max(this.quietFromMs, performance.now() + seconds * 1000);
     if (this.resting) return new Promise((resolve) => this.hold(() => resolve(this.scheduleSample(name, seconds))));
     const run = this.liveRun();

@@ -90,7 +90,7 @@ class PageSound {
         const index = await (await PageSound.fetchOk(url)).json();
         this.samples = Object.fromEntries(Object.entries(index.samples)
           .map(([name, sample]) => [name, sample.frames / sample.rate]));
-        this.allIn = Promise.resolve(after).catch(() => {}).then(() => this.fetchInOrder(index, url));
+        this.allIn = this.fetchInOrder(index, url, after);
         return index;
       })();
       this.indexed.catch(() => { this.indexed = null; });
@@ -105,19 +105,26 @@ class PageSound {
     await this.allIn;
   }
 
-  fetchInOrder(index, url) {
-    const waiting = [...index.order];
+  // Each sample's file is there to wait for at once, and fetched in its
+  // turn once `after` has settled.
+  async fetchInOrder(index, url, after) {
+    const turns = index.order.map((name) => {
+      let arrived = null;
+      this.arriving.set(name, new Promise((resolve) => { arrived = resolve; }));
+      return { name, arrived };
+    });
+    await Promise.resolve(after).catch(() => {});
     const next = () => {
-      const name = waiting.shift();
-      if (name === undefined) return null;
-      const file = new URL(index.samples[name].opus, url);
-      const arrived = PageSound.fetchOk(file).then((r) => r.arrayBuffer())
+      const turn = turns.shift();
+      if (turn === undefined) return null;
+      const file = new URL(index.samples[turn.name].opus, url);
+      const fetched = PageSound.fetchOk(file).then((r) => r.arrayBuffer())
         .then((data) => ({ data, kind: "opus" }), (error) => {
-          console.warn(`the sample ${name} is missing: ${error.message}`);
+          console.warn(`the sample ${turn.name} is missing: ${error.message}`);
           return null;
         });
-      this.arriving.set(name, arrived);
-      return arrived.then(next);
+      turn.arrived(fetched);
+      return fetched.then(next);
     };
     const lanes = [];
     for (let i = 0; i < samplesInFlight; ++i) lanes.push(next());

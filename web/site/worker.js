@@ -80,6 +80,7 @@ class WorkerHost {
   // page's keys and what it reads out follow it.
   inputWanted(kind, keys, rowsWritten) {
     this.sendScreen();
+    this.sound.meterRuns(kind === "meter");
     postMessage(GolfMessage.wanted({ kind, keys, rowsWritten }));
   }
 
@@ -149,12 +150,12 @@ class WorkerHost {
 
   // --- The visible meter, shown by the page when the note is heard.
   meterNote(ladder, note, audibleAtMs) {
-    this.sound.meterNote(audibleAtMs);
+    this.sound.meterRuns(true);
     postMessage(GolfMessage.meter({ ladder, note, at: toPage(audibleAtMs) }));
   }
 
   meterStopped() {
-    this.sound.meterStopped();
+    this.sound.meterRuns(false);
     postMessage(GolfMessage.meterStopped());
   }
   samplePlaying(name) { postMessage(GolfMessage.samplePlaying({ name })); }

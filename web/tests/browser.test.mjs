@@ -355,6 +355,18 @@ async function startLongPutt() {
   const context = await browser.newContext();
   await context.addInitScript(() => {
     localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+    // `act(sound)` once the putt meter's note `wanted` is scheduled, the
+    // sounds logged from here on: the rest is note 0, each sounding
+    // 31-count note the next.
+    window.onPuttNote = (wanted, act) => {
+      let note = -1;
+      golfTest.logSounds(true, (sound) => {
+        if (sound.t !== "tone") return;
+        if (sound.counts === 37 && sound.frequency === 0) note = 0;
+        else if (sound.counts === 31 && note >= 0) ++note;
+        if (note === wanted) act(sound);
+      });
+    };
   });
   const game = await GamePage.open(context, base, "tolvek");
   await game.start();
@@ -382,12 +394,8 @@ for (const blockedMs of [0, 150]) {
     // 12 and 13 give putts of different lengths: n / 2 feet rounded).
     const aimed = await game.page.evaluate((blocked) => new Promise((resolve, reject) => {
       const noteMs = 35 * 2048 * 1000 / 1193182;
-      let note = -1;  // the rest is note 0; each sounding 31-count note the next
-      golfTest.logSounds(true, (sound) => {
-        if (sound.t !== "tone") return;
-        if (sound.counts === 37 && sound.frequency === 0) note = 0;
-        else if (sound.counts === 31 && note >= 0) ++note;
-        if (note !== 12) return;
+      const note = 12;
+      window.onPuttNote(note, (sound) => {
         golfTest.logSounds(false);
         const heard = golfTest.heardAt(sound.start);
         const aim = heard + noteMs / 2;
@@ -428,21 +436,20 @@ for (const busy of [false, true]) {
           while (performance.now() < end) { /* busy */ }
         }, 20);
       }
-      let note = -1;  // the rest is note 0; each sounding 31-count note the next
-      golfTest.logSounds(true, (sound) => {
-        if (sound.t !== "tone") return;
-        if (sound.counts === 37 && sound.frequency === 0) note = 0;
-        else if (sound.counts === 31 && note >= 0) ++note;
-        if (note !== 12) return;
+      const note = 12;
+      window.onPuttNote(note, (sound) => {
         const heard = golfTest.heardAt(sound.start);
-        // Pressed 3 ms into the note as heard; its handler runs 5 ms later
-        // where the thread is busy.
+        // Pressed 3 ms into the note as heard (a timer set early, which the
+        // load may delay, then the wait to the instant); its handler runs
+        // 5 ms later where the thread is busy.
+        const aim = heard + 3;
         setTimeout(() => {
+          while (performance.now() < aim) { /* to the instant */ }
           const key = new KeyboardEvent("keydown", { key: " ", code: "Space" });
           if (loaded) for (const end = performance.now() + 5; performance.now() < end;) { /* late */ }
           window.dispatchEvent(key);
           resolve({ note, taken: sound, pressedFor: key.timeStamp - heard, handledFor: performance.now() - heard });
-        }, heard + 3 - performance.now());
+        }, aim - 25 - performance.now());
       });
       setTimeout(() => reject(new Error("the putt meter's note 12 was never played")), 15000);
     }), busy);
@@ -463,7 +470,7 @@ for (const busy of [false, true]) {
       for (let i = at(from); i < at(to); ++i) sum += samples[i] * samples[i];
       return Math.sqrt(sum / Math.max(1, at(to) - at(from)));
     };
-    assert.ok(aimed.pressedFor > 0 && aimed.pressedFor < 20, JSON.stringify(aimed));
+    assert.ok(aimed.pressedFor > 0 && aimed.pressedFor < 10, JSON.stringify(aimed));
     const taken = aimed.taken;
     assert.ok(at(taken.start) > 0, "the taken note is in the recording");
     // Whole: the square wave's level from its first frame to its last.
@@ -484,7 +491,7 @@ for (const busy of [false, true]) {
     // Nothing of the meter after the taken note's end until the stroke's
     // sample: the rendering there is silent.
     const stroke = log.find((s) => s.t === "sample" && s.name === "hitputt");
-    assert.ok(stroke && stroke.start >= taken.end, JSON.stringify(stroke));
+    assert.ok(stroke && stroke.start >= taken.end, JSON.stringify(log.slice(-6)));
     assert.ok(rms(taken.end, stroke.start) < 1e-4, `after the taken note: ${rms(taken.end, stroke.start)}`);
     await context.close();
   });

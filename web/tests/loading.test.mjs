@@ -135,30 +135,33 @@ const firstVisitBudget = 500 * 1000;
 test("a first visit from a compressing host moves at most 500 KB: the landing page, kavrin's page, its samples and the offline copy", async () => {
   const { server, base, answers } = await served({ revalidate: true, compress: true });
   const context = await fresh("allow");
-  const page = await context.newPage();
-  await page.goto(`${base}/`);
-  await page.click('a[href="play.html?program=kavrin"]');
-  await page.waitForFunction(() => typeof golfTest === "object", null, { timeout: 20000 });
-  const game = new GamePage(page);
-  await game.press("Space");
-  await game.waitForText(" Would You Like Instructions? <Y/N>");
-  const files = await page.evaluate(async () => {
-    const text = await (await fetch("sw.js")).text();
-    return /const files = "([^"]*)"/.exec(text)[1].split(" ");
-  });
-  await waitForAsync(page, async (count) => {
-    const names = await caches.keys();
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
-  }, files.length, { timeout: 30000 });
-  // Until the server has been asked nothing for a second.
-  for (let seen = -1; seen !== answers.length; await new Promise((r) => setTimeout(r, 1000))) seen = answers.length;
-  const bytes = answers.reduce((sum, a) => sum + a.bytes, 0);
-  console.log(`# first visit, compressed: ${answers.length} requests, ${bytes.toLocaleString("en-US")} bytes`);
-  assert.ok(answers.some((a) => /^golf\.[0-9a-f]{12}\.wasm$/.test(a.file) && a.status === 200));
-  assert.ok(answers.filter((a) => a.file.endsWith(".opus")).length >= 19);
-  assert.ok(bytes <= firstVisitBudget, `${bytes} bytes`);
-  await context.close();
-  server.close();
+  try {
+    const page = await context.newPage();
+    await page.goto(`${base}/`);
+    await page.click('a[href="play.html?program=kavrin"]');
+    await page.waitForFunction(() => typeof golfTest === "object", null, { timeout: 20000 });
+    const game = new GamePage(page);
+    await game.press("Space");
+    await game.waitForText(" Would You Like Instructions? <Y/N>");
+    const files = await page.evaluate(async () => {
+      const text = await (await fetch("sw.js")).text();
+      return /const files = "([^"]*)"/.exec(text)[1].split(" ");
+    });
+    await waitForAsync(page, async (count) => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
+    }, files.length, { timeout: 30000 });
+    // Until the server has been asked nothing for a second.
+    for (let seen = -1; seen !== answers.length; await new Promise((r) => setTimeout(r, 1000))) seen = answers.length;
+    const bytes = answers.reduce((sum, a) => sum + a.bytes, 0);
+    console.log(`# first visit, compressed: ${answers.length} requests, ${bytes.toLocaleString("en-US")} bytes`);
+    assert.ok(answers.some((a) => /^golf\.[0-9a-f]{12}\.wasm$/.test(a.file) && a.status === 200));
+    assert.ok(answers.filter((a) => a.file.endsWith(".opus")).length >= 19);
+    assert.ok(bytes <= firstVisitBudget, `${bytes} bytes`);
+  } finally {
+    await context.close();
+    server.close();
+  }
 });
 
 test("every file the pages load but the entry points is named by the hash of its content", async () => {

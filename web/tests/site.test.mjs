@@ -185,40 +185,43 @@ test("where it cannot run the overlay says what is missing and shows the page's 
   for (const { where, sandboxed, init, headers, says } of cases) {
     const { server, base } = await serve(site, { headers });
     const context = await browser.newContext();
-    if (init) await context.addInitScript(init);
-    const page = await context.newPage();
-    const address = `${base}/play.html?program=kavrin`;
-    let frame = page.mainFrame();
-    if (sandboxed) {
-      // As game sites embed pages: scripts, but an origin of its own.
-      await page.goto(`${base}/index.html`);
-      await page.evaluate((src) => {
-        const iframe = document.createElement("iframe");
-        iframe.setAttribute("sandbox", "allow-scripts");
-        iframe.src = src;
-        iframe.style.cssText = "width: 900px; height: 600px";
-        document.body.append(iframe);
-      }, address);
-      await page.waitForFunction(() => document.querySelector("iframe").contentWindow !== null);
-      for (const end = Date.now() + 10000; Date.now() < end && frame === page.mainFrame(); await sleep(100)) {
-        frame = page.frames().find((f) => f.url().includes("play.html")) || frame;
+    try {
+      if (init) await context.addInitScript(init);
+      const page = await context.newPage();
+      const address = `${base}/play.html?program=kavrin`;
+      let frame = page.mainFrame();
+      if (sandboxed) {
+        // As game sites embed pages: scripts, but an origin of its own.
+        await page.goto(`${base}/index.html`);
+        await page.evaluate((src) => {
+          const iframe = document.createElement("iframe");
+          iframe.setAttribute("sandbox", "allow-scripts");
+          iframe.src = src;
+          iframe.style.cssText = "width: 900px; height: 600px";
+          document.body.append(iframe);
+        }, address);
+        await page.waitForFunction(() => document.querySelector("iframe").contentWindow !== null);
+        for (const end = Date.now() + 10000; Date.now() < end && frame === page.mainFrame(); await sleep(100)) {
+          frame = page.frames().find((f) => f.url().includes("play.html")) || frame;
+        }
+      } else {
+        await page.goto(address);
       }
-    } else {
-      await page.goto(address);
+      // Said before any key, and a key changes nothing.
+      await frame.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById("overlay-text").textContent),
+        says.source, { timeout: 10000 }).catch(async (error) => {
+        throw new Error(`${where}: "${await frame.textContent("#overlay-text")}" ${error.message}`);
+      });
+      if (!sandboxed) await page.keyboard.press("Space");
+      await sleep(300);
+      assert.match(await frame.textContent("#overlay-text"), says, where);
+      assert.match(await frame.textContent("#overlay-text"), /Open this address in a tab of its own/, where);
+      assert.equal(await frame.textContent("#overlay-address"), address, where);
+      assert.equal(await frame.evaluate(() => document.getElementById("overlay-address").closest("a, button")), null, where);
+    } finally {
+      await context.close();
+      server.close();
     }
-    // Said before any key, and a key changes nothing.
-    await frame.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById("overlay-text").textContent),
-      says.source, { timeout: 10000 }).catch(async (error) => {
-      throw new Error(`${where}: "${await frame.textContent("#overlay-text")}" ${error.message}`);
-    });
-    if (!sandboxed) await page.keyboard.press("Space");
-    await sleep(300);
-    assert.match(await frame.textContent("#overlay-text"), says, where);
-    assert.match(await frame.textContent("#overlay-text"), /Open this address in a tab of its own/, where);
-    assert.equal(await frame.textContent("#overlay-address"), address, where);
-    assert.equal(await frame.evaluate(() => document.getElementById("overlay-address").closest("a, button")), null, where);
-    await context.close();
-    server.close();
   }
 });
 
