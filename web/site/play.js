@@ -37,7 +37,7 @@
     screen.focus();
   });
 
-  // On a touch screen any tap starts (touchStart below).
+  // A touch screen: any tap starts (below), and the overlay says so.
   const coarse = window.matchMedia("(pointer: coarse)").matches;
   // Without a secure origin the browser gives the page no audio worklet:
   // the programs then run in silence, and the meter can be seen instead.
@@ -108,7 +108,7 @@
     screen.focus();
   });
 
-  let state = "waiting";  // waiting, starting, running, ended
+  let state = "waiting";  // waiting, starting, running, ended, unable (it cannot run here)
   // What this browser keeps, the page's own controls for it, and their
   // question, whose keys are its own while it is open.
   const question = new PageQuestion(document);

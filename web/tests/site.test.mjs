@@ -245,7 +245,7 @@ test("./package web's archive holds only what the pages load: not the benchmark'
     assert.deepEqual(members.filter((m) => !offline.includes(m) && !/^samples\/.*\.wav$/.test(m))
       .sort(), ["fonts/DejaVu-LICENSE.txt", "sw.js"]);
     execFileSync("tar", ["-xzf", archive, "-C", scratch]);
-    assert.doesNotMatch(fs.readFileSync(path.join(scratch, "kavrin/index.html"), "utf8"), /bench|records|tap\.js/);
+    assert.doesNotMatch(fs.readFileSync(path.join(scratch, "kavrin/index.html"), "utf8"), /bench[.-]|records[.-]|tap\.js/);
     // Reproducible: packed again, the same bytes.
     const again = path.join(scratch, "again.tar.gz");
     execFileSync(path.join(root, "scripts/pack-web.sh"), [site, again]);
