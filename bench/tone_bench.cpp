@@ -16,8 +16,11 @@
 // speaker stops its stream, so the wait should cost next to nothing. Then
 // the first note after such a rest: the meter's cues start the stream again,
 // and the bench prints how late each is heard, as the output reports it.
+// With --quick the key wait is not measured: the rest before the cues is
+// one second, long enough for the stream to stop (for the tests, which
+// run the bench at many server settings).
 //
-//   tone-bench [--silent]
+//   tone-bench [--silent] [--quick]
 #include <time.h>
 #include <unistd.h>
 
@@ -32,6 +35,7 @@
 #include "core/ConsoleScreen.h"
 #include "core/Core.h"
 #include "core/Keyboard.h"
+#include "core/MeterNotes.h"
 #include "core/MeterSteps.h"
 #include "core/PuttMeter.h"
 #include "core/SwingMeter.h"
@@ -86,38 +90,20 @@ double processSeconds() {
 
 double ms(TimePoint t) { return static_cast<double>(t.count()) / 1e6; }
 
-struct Sweep {
-  const char* name;
-  const char* prefix;
-  std::vector<int> notes;
-  int length;  // the "l" of the prefix
-};
-
-std::vector<int> upAndDown(int from, int to) {
-  std::vector<int> notes;
-  for (int n = from; n <= to; ++n) notes.push_back(n);
-  for (int n = to - 1; n >= from; --n) notes.push_back(n);
-  return notes;
-}
-
-// Counts of one step: a note's sound and gap, or a rest.
-int stepCounts(int note, int length) {
-  if (note == 0) return golf::restCounts(length, 120);
-  golf::NoteCounts counts = golf::noteCounts(length, 120);
-  return counts.sound + counts.gap;
-}
-
-// Plays the sweep; returns its deviation in counts.
+// Plays one rise and fall of a meter's ladder; returns its deviation in
+// counts.
 double run(TimedPlatform& platform, golf::Keyboard& keyboard,
-           golf::ToneOutput& tones, const Sweep& sweep) {
+           golf::ToneOutput& tones, const golf::MeterDescription& ladder) {
+  const std::string name = golf::meterSweepName(ladder);
+  const std::vector<int> notes = golf::meterSweep(ladder);
   platform.starts.clear();
   // Start from silence, as a meter does after its cue notes.
   keyboard.waitUntil(platform.now() + std::chrono::milliseconds(100));
 
   double cpu0 = cpuSeconds();
   TimePoint wall0 = platform.now();
-  for (int note : sweep.notes) {
-    tones.playMusic(sweep.prefix + golf::numberText(static_cast<float>(note)));
+  for (int note : notes) {
+    tones.playMusic(golf::meterNoteMusic(ladder, note));
     // What the meter does after each note.
     keyboard.keyPending();
     keyboard.buttonLatch();
@@ -126,18 +112,18 @@ double run(TimedPlatform& platform, golf::Keyboard& keyboard,
   double cpu1 = cpuSeconds();
 
   const std::vector<TimePoint>& starts = platform.starts;
-  if (starts.size() != sweep.notes.size()) {
-    std::printf("%s: %zu tones started for %zu notes\n", sweep.name,
-                starts.size(), sweep.notes.size());
+  if (starts.size() != notes.size()) {
+    std::printf("%s: %zu tones started for %zu notes\n", name.c_str(),
+                starts.size(), notes.size());
     return 1e9;
   }
   long idealCounts = 0;
   double worstStepMs = 0.0;
   int lateSteps = 0;  // off by more than 0.5 ms
-  for (std::size_t i = 0; i < sweep.notes.size(); ++i) {
-    int counts = stepCounts(sweep.notes[i], sweep.length);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    int counts = golf::meterStepCounts(ladder, notes[i]);
     idealCounts += counts;
-    if (i + 1 < sweep.notes.size()) {
+    if (i + 1 < notes.size()) {
       double step = ms(starts[i + 1] - starts[i]);
       double off = std::fabs(step - counts * countMs);
       worstStepMs = std::max(worstStepMs, off);
@@ -145,13 +131,13 @@ double run(TimedPlatform& platform, golf::Keyboard& keyboard,
     }
   }
   // The last note has no successor: it is taken at its ideal length.
-  double lastCounts = stepCounts(sweep.notes.back(), sweep.length);
+  double lastCounts = golf::meterStepCounts(ladder, notes.back());
   double measuredMs = ms(starts.back() - starts.front()) + lastCounts * countMs;
   double idealMs = static_cast<double>(idealCounts) * countMs;
   double deviationCounts = (measuredMs - idealMs) / countMs;
   double cpuShare = (cpu1 - cpu0) / (ms(wall1 - wall0) / 1000.0) * 100.0;
 
-  std::printf("%s (%zu steps)\n", sweep.name, sweep.notes.size());
+  std::printf("%s (%zu steps)\n", name.c_str(), notes.size());
   std::printf(
       "  length: measured %.2f counts (%.2f ms), ideal %ld counts (%.2f ms)\n",
       measuredMs / countMs, measuredMs, idealCounts, idealMs);
@@ -167,26 +153,26 @@ double run(TimedPlatform& platform, golf::Keyboard& keyboard,
 
 constexpr int cueNotes = 3;
 
-struct Ladder {
-  const char* name;
-  int low;
-  int high;
-  bool swing;
-  bool restAtBottom;  // the putt meter's note 0, left out of the count
-};
+float runMeter(golf::Core& core, const golf::MeterDescription& ladder) {
+  return ladder.ladder == golf::MeterLadder::Swing ? golf::runSwingMeter(core)
+                                                   : golf::runPuttMeter(core);
+}
 
-float runMeter(golf::Core& core, const Ladder& ladder) {
-  return ladder.swing ? golf::runSwingMeter(core) : golf::runPuttMeter(core);
+// The putt meter's note 0 is a rest, which takes no stop: left out of the
+// count.
+bool restAtBottom(const golf::MeterDescription& ladder) {
+  return ladder.lowest == 0;
 }
 
 // When each step of two whole cycles is handed to the simulated output,
 // from a run that the button stops after them.
-std::vector<TimePoint> playedSteps(const Ladder& ladder, TimePoint latency) {
+std::vector<TimePoint> playedSteps(const golf::MeterDescription& ladder,
+                                   TimePoint latency) {
   golf::FakePlatform fake;
   fake.outputLatency = latency;
   golf::Core core(fake);
-  const int cycle = 2 * (ladder.high - ladder.low + 1);
-  const int rests = ladder.restAtBottom ? 3 : 0;
+  const int cycle = 2 * ladder.notesPerHalfSweep();
+  const int rests = restAtBottom(ladder) ? 3 : 0;
   fake.buttonDuringNote(cueNotes + 2 * cycle - rests + 1);
   runMeter(core, ladder);
   std::vector<TimePoint> starts;
@@ -204,14 +190,15 @@ struct Attribution {
   int firstWrongTaken = -1;
 };
 
-Attribution attribute(const Ladder& ladder, bool rising, TimePoint latency) {
+Attribution attribute(const golf::MeterDescription& ladder, bool rising,
+                      TimePoint latency) {
   const std::vector<TimePoint> played = playedSteps(ladder, latency);
-  const int first = ladder.restAtBottom ? ladder.low + 1 : ladder.low;
-  const int span = ladder.high - ladder.low + 1;
+  const int first = restAtBottom(ladder) ? ladder.lowest + 1 : ladder.lowest;
+  const int span = ladder.notesPerHalfSweep();
   Attribution result;
-  for (int note = first; note <= ladder.high; ++note) {
+  for (int note = first; note <= ladder.highest; ++note) {
     const auto step = static_cast<std::size_t>(
-        rising ? note - ladder.low : span + (ladder.high - note));
+        rising ? note - ladder.lowest : span + (ladder.highest - note));
     const TimePoint heard = played[step] + latency;
     const TimePoint next = played[step + 1] + latency;
     golf::FakePlatform fake;
@@ -245,7 +232,18 @@ void printLatency(const TimedPlatform& platform) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool silent = argc > 1 && std::strcmp(argv[1], "--silent") == 0;
+  bool silent = false;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--silent") == 0) {
+      silent = true;
+    } else if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else {
+      std::fprintf(stderr, "usage: tone-bench [--silent] [--quick]\n");
+      return 2;
+    }
+  }
   golf::LinuxPlatformOptions options;
   options.terminal = false;
   options.audio = !silent;
@@ -254,8 +252,9 @@ int main(int argc, char** argv) {
   golf::ToneOutput tones(platform, keyboard);
   tones.resetMusicState();
   // A few notes, so that the output has measured its delay.
-  for (int note = 25; note < 45; ++note) {
-    tones.playMusic("l64n" + golf::numberText(static_cast<float>(note)));
+  const golf::MeterDescription& swing = golf::swingMeterLadder;
+  for (int note = swing.lowest; note < swing.lowest + 20; ++note) {
+    tones.playMusic(golf::meterNoteMusic(swing, note));
   }
   printLatency(platform);
 
@@ -268,18 +267,16 @@ int main(int argc, char** argv) {
   }
   std::printf("audio output: %s\n",
               platform.audible() ? "audio device" : "silent (no audio device)");
-  const Sweep sweeps[] = {
-      {"swing meter sweep, l64n 25..75..25", "l64n", upAndDown(25, 75), 64},
-      {"putt meter sweep, l32n 0..80..0", "l32n", upAndDown(0, 80), 32},
-  };
   double worst = 0.0;
-  for (const Sweep& sweep : sweeps) {
-    worst = std::max(worst, run(platform, keyboard, tones, sweep));
+  for (const golf::MeterDescription* ladder : golf::meterLadders) {
+    worst = std::max(worst, run(platform, keyboard, tones, *ladder));
   }
   const auto sweepLatency = platform.outputLatency();
   // A key wait blocks in the same platform wait as a pause: it must cost
   // no measurable CPU.
-  {
+  if (quick) {
+    keyboard.waitUntil(platform.now() + std::chrono::seconds(1));
+  } else {
     constexpr int waitSeconds = 10;
     const double cpuBefore = processSeconds();
     keyboard.waitUntil(platform.now() + std::chrono::seconds(waitSeconds));
@@ -291,7 +288,7 @@ int main(int argc, char** argv) {
     platform.starts.clear();
     golf::Core core(platform);
     golf::playMeterCues(core);
-    core.tones.playMusic("l32n40");
+    core.tones.playMusic(golf::meterNoteMusic(golf::puttMeterLadder, 40));
     keyboard.waitUntil(platform.now() + std::chrono::milliseconds(400));
     const auto& starts = platform.starts;
     if (platform.audible() && starts.size() >= 2) {
@@ -308,27 +305,24 @@ int main(int argc, char** argv) {
   }
   std::printf("worst sweep deviation: %.3f counts\n", worst);
 
-  const Ladder ladders[] = {
-      {"swing", 25, 75, true, false},
-      {"putt", 0, 80, false, true},
-  };
   const int latenciesMs[] = {0, 20, 50, 120, 250};
   std::vector<std::string> lines;
-  for (const Ladder& ladder : ladders) {
+  for (const golf::MeterDescription* ladder : golf::meterLadders) {
+    const std::string name(ladder->name);
     for (bool rising : {true, false}) {
       for (int latencyMs : latenciesMs) {
         const Attribution a =
-            attribute(ladder, rising, std::chrono::milliseconds(latencyMs));
+            attribute(*ladder, rising, std::chrono::milliseconds(latencyMs));
         char line[160];
         std::snprintf(line, sizeof line,
                       "heard-note attribution: %s %s latency %d ms: %d/%d "
                       "notes",
-                      ladder.name, rising ? "rise" : "fall", latencyMs, a.right,
-                      a.tried);
+                      name.c_str(), rising ? "rise" : "fall", latencyMs,
+                      a.right, a.tried);
         lines.emplace_back(line);
         if (a.firstWrongNote >= 0) {
           std::printf("  %s %s latency %d ms: note %d was taken as %d\n",
-                      ladder.name, rising ? "rise" : "fall", latencyMs,
+                      name.c_str(), rising ? "rise" : "fall", latencyMs,
                       a.firstWrongNote, a.firstWrongTaken);
         }
       }

@@ -7,50 +7,45 @@
 
 namespace golf {
 
-namespace {
-
-constexpr std::string_view cueNote = "o0l24a+";
-constexpr int cueLength = 24;
-constexpr int tempo = 120;
-
-}  // namespace
-
 void playMeterCues(Core& core) {
   // From the cues on, any key belongs to the meter.
   core.keyboard.tellWanted(InputWanted{InputKind::Meter, {}});
   pauseFor(core, 0.4f);
   TimePoint lastCueStart{0};
+  const std::string cueNote = cueNoteMusic();
   for (int cue = 0; cue < 3; ++cue) {
     core.tones.playMusic(cueNote);
     lastCueStart = core.tones.lastPartStartedAt();
     pauseFor(core, 0.4f);
   }
   const TimePoint lastCueHeardUntil = core.platform.audibleTime(
-      lastCueStart + countsToTime(noteCounts(cueLength, tempo).sound));
+      lastCueStart + countsToTime(cueNoteCounts().sound));
   if (core.platform.now() < lastCueHeardUntil) {
     core.keyboard.waitUntil(lastCueHeardUntil);
   }
   flushKeys(core);
 }
 
-void HeardNotes::add(int note, TimePoint audibleAt) {
-  notes_.push_back(Heard{note, audibleAt});
+void HeardNotes::add(int note, TimePoint playedAt) {
+  notes_.push_back(Heard{note, playedAt});
   if (notes_.size() > kept) notes_.pop_front();
 }
 
-std::optional<int> HeardNotes::noteAt(TimePoint arrivedAt) const {
+std::optional<int> HeardNotes::noteAt(TimePoint arrivedAt,
+                                      const Platform& platform) const {
   if (notes_.empty()) return std::nullopt;
+  // Heard in the order played: the latest heard by then is the one.
   auto heardBefore =
-      std::find_if(notes_.rbegin(), notes_.rend(),
-                   [&](const Heard& h) { return h.audibleAt <= arrivedAt; });
+      std::find_if(notes_.rbegin(), notes_.rend(), [&](const Heard& h) {
+        return platform.audibleTime(h.playedAt) <= arrivedAt;
+      });
   if (heardBefore == notes_.rend()) return notes_.front().note;
   return heardBefore->note;
 }
 
-MeterRun::MeterRun(Core& core, MeterLadder ladder, std::string_view prefix)
+MeterRun::MeterRun(Core& core, const MeterDescription& meter)
     : core_(core),
-      ladder_(ladder),
-      prefix_(prefix),
+      meter_(meter),
       interruptions_(core.keyboard.interruptions()),
       restarts_(core.tones.restarts()) {}
 
@@ -78,21 +73,39 @@ void MeterRun::cutAtBreaks() {
   restarts_ = restarts;
 }
 
+int MeterRun::sweepUntil(const std::function<bool(int stop)>& taken) {
+  for (;;) {
+    for (bool rising : {true, false}) {
+      for (int at = 0; at < meter_.notesPerHalfSweep(); ++at) {
+        const std::optional<int> stop = step(meter_.noteOfStep(rising, at));
+        if (!stop) continue;
+        if (taken(*stop)) {
+          finish();
+          return *stop;
+        }
+        break;
+      }
+    }
+  }
+}
+
 std::optional<int> MeterRun::step(int note) {
-  core_.tones.playMusic(prefix_ + numberText(static_cast<float>(note)));
+  core_.tones.playMusic(meterNoteMusic(meter_, note));
   // A break while this note was being started (it then started afresh)
   // lies before it: the notes before the break are forgotten, not this one.
   cutAtBreaks();
-  const TimePoint audibleAt =
-      core_.platform.audibleTime(core_.tones.lastPartStartedAt());
-  heard_.add(note, audibleAt);
-  core_.platform.meterNote(ladder_, note, audibleAt);
+  const TimePoint playedAt = core_.tones.lastPartStartedAt();
+  const TimePoint audibleAt = core_.platform.audibleTime(playedAt);
+  heard_.add(note, playedAt);
+  core_.platform.meterNote(meter_.ladder, note, audibleAt);
 
   const std::optional<KeyEvent> key = core_.keyboard.readPendingEvent();
   const bool button = core_.keyboard.buttonLatch();
   // The leave question during the looks: even this note was before it.
   cutAtBreaks();
-  if (key) return heard_.noteAt(key->arrivedAt).value_or(note);
+  if (key) {
+    return heard_.noteAt(key->arrivedAt, core_.platform).value_or(note);
+  }
   if (button) return note;
   return std::nullopt;
 }

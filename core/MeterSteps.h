@@ -13,10 +13,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "core/MeterNotes.h"
 #include "platform/Platform.h"
 
 namespace golf {
@@ -33,43 +34,53 @@ void playMeterCues(Core& core);
 // The notes heard in one run of a meter, from its first note or from the
 // last break in it (the leave question, a sweep that started afresh after
 // a late wake-up): a key is never given a note from before such a break.
+// Each note is kept with the instant it was played; when it is heard is
+// asked of the platform when a key is placed, so that a note the output
+// held back (an audio server that stalled) is placed where it was heard.
 class HeardNotes {
  public:
-  void add(int note, TimePoint audibleAt);
+  void add(int note, TimePoint playedAt);
   void clear() { notes_.clear(); }
   bool empty() const { return notes_.empty(); }
   // The note whose audible interval holds `arrivedAt`; a key that arrived
   // before the first note was heard takes the first note. Nothing when no
   // note has been heard since the last break.
-  std::optional<int> noteAt(TimePoint arrivedAt) const;
+  std::optional<int> noteAt(TimePoint arrivedAt,
+                            const Platform& platform) const;
 
  private:
   struct Heard {
     int note;
-    TimePoint audibleAt;
+    TimePoint playedAt;
   };
   // Enough for a key to be placed against several seconds of notes.
   static constexpr std::size_t kept = 1024;
   std::deque<Heard> notes_;
 };
 
-// One run of a meter on `ladder`, its notes played with `lengthPrefix`
-// (e.g. "l64n"). The platform is told of each note and when it is heard,
-// and that the meter has stopped when the run ends (also when it is left
-// by the leave question).
+// One run of a meter, its notes played as its description says. The
+// platform is told of each note and when it is heard, and that the meter
+// has stopped when the run ends (also when it is left by the leave
+// question).
 class MeterRun {
  public:
-  MeterRun(Core& core, MeterLadder ladder, std::string_view lengthPrefix);
+  MeterRun(Core& core, const MeterDescription& meter);
   ~MeterRun();
   MeterRun(const MeterRun&) = delete;
   MeterRun& operator=(const MeterRun&) = delete;
 
-  // One step: the note (the prefix and the note number as number text),
-  // then one raw look at the keyboard (any key counts and is used up; no
-  // hot keys) and one at the button latch. A press gives the note taken:
-  // for a key the note heard when it arrived, for the button (whose latch
-  // tells no time) this step's note. Nothing without a press.
+  // One step: the note (its music string), then one raw look at the keyboard
+  // (any key counts and is used up; no hot keys) and one at the button latch. A
+  // press gives the note taken: for a key the note heard when it arrived, for
+  // the button (whose latch tells no time) this step's note. Nothing without a
+  // press.
   std::optional<int> step(int note);
+
+  // The ladder's steps, half-sweep after half-sweep, until a press gives a
+  // stop that `taken` accepts: the meter has then stopped, and that note is
+  // returned. A stop it refuses ends the half-sweep at the step where it
+  // was read, and the next half begins.
+  int sweepUntil(const std::function<bool(int stop)>& taken);
 
   // The meter has stopped.
   void finish();
@@ -79,8 +90,7 @@ class MeterRun {
   void cutAtBreaks();
 
   Core& core_;
-  MeterLadder ladder_;
-  std::string prefix_;
+  const MeterDescription& meter_;
   HeardNotes heard_;
   std::uint64_t interruptions_ = 0;
   std::uint64_t restarts_ = 0;

@@ -54,33 +54,70 @@ void checkCommandLength(const Platform& platform, const std::string& command) {
                    configFileName + " to choose the sound player again");
 }
 
+// Why the choice comes up although there is a kavrin.cfg, above the menu:
+// the platform's message (its first letter a capital) in words over rows
+// 3 to 5, then the request.
+void showUnreadableConfig(ConsoleScreen& screen, std::string message) {
+  constexpr int firstRow = 3, lastRow = 5;
+  constexpr std::size_t width = screenColumns - 2;
+  if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') {
+    message[0] = static_cast<char>(message[0] - 'a' + 'A');
+  }
+  int row = firstRow;
+  std::string_view rest = message;
+  while (!rest.empty() && row <= lastRow) {
+    std::size_t take = rest.size();
+    if (take > width) {
+      const std::size_t blank = rest.rfind(' ', width);
+      take = blank == std::string_view::npos || blank == 0 ? width : blank;
+    }
+    screen.moveCursor(row++, 1);
+    screen.streamLine(" " + std::string(rest.substr(0, take)));
+    rest.remove_prefix(take);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  screen.moveCursor(row, 1);
+  screen.streamLine(" Please choose the sound player again.");
+}
+
 }  // namespace
 
 bool isReplayKey(const KeyPress& key) {
   return key.keyCode >= keys::scanF1 && key.keyCode <= keys::scanF5;
 }
 
-std::optional<std::string> readPlayerCommand(Platform& platform) {
+PlayerCommandFile readPlayerCommand(Platform& platform) {
   // A file that is there but cannot be read falls back to the choice too;
-  // writing the choice then says why the file cannot be replaced either.
-  const std::optional<std::string> content =
-      platform.readFileOrNothing(configFileName);
-  if (!content || content->empty()) return std::nullopt;
+  // writing the choice then keeps it, or says why it cannot be replaced.
+  std::optional<std::string> content;
+  try {
+    content = platform.readFile(configFileName);
+  } catch (const FatalError& error) {
+    return PlayerCommandFile{std::nullopt, error.what()};
+  }
+  if (!content || content->empty()) return {};
   std::string_view line = *content;
   line = line.substr(0, line.find_first_of("\r\n"));
   const auto first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string{};
+  if (first == std::string_view::npos) return {std::string{}, std::nullopt};
   line.remove_prefix(first);
   std::string command(line.substr(0, line.find(',')));
   checkCommandLength(platform, command);
-  return command;
+  return {std::move(command), std::nullopt};
 }
 
-void writePlayerCommand(Platform& platform, const std::string& command) {
-  platform.writeFile(configFileName, command + "\r\n");
+void writePlayerCommand(Platform& platform, const std::string& command,
+                        bool keepUnreadable) {
+  const std::string content = command + "\r\n";
+  if (keepUnreadable) {
+    platform.replaceKeepingOld(configFileName, content);
+  } else {
+    platform.writeFile(configFileName, content);
+  }
 }
 
-void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
+void choosePlayer(Core& core, const PlayerChoiceRules& rules,
+                  bool keepUnreadable) {
   if (!rules.keyWait) {
     throw std::invalid_argument("choosePlayer needs the program's key wait");
   }
@@ -109,19 +146,22 @@ void choosePlayer(Core& core, const PlayerChoiceRules& rules) {
     const bool accepted = answer.keyText == "y" ||
                           (rules.acceptUpperCaseYes && answer.keyLower == "y");
     if (accepted) {
-      writePlayerCommand(core.platform, core.samples.playerCommand);
+      writePlayerCommand(core.platform, core.samples.playerCommand,
+                         keepUnreadable);
       return;
     }
   }
 }
 
 void loadOrChoosePlayer(Core& core, const PlayerChoiceRules& rules) {
-  if (auto command = readPlayerCommand(core.platform)) {
-    core.samples.playerCommand = *command;
+  const PlayerCommandFile file = readPlayerCommand(core.platform);
+  if (file.command) {
+    core.samples.playerCommand = *file.command;
     return;
   }
   if (rules.onChoiceBegun) rules.onChoiceBegun();
-  choosePlayer(core, rules);
+  if (file.unreadable) showUnreadableConfig(core.screen, *file.unreadable);
+  choosePlayer(core, rules, file.unreadable.has_value());
   if (rules.afterChoice) {
     rules.afterChoice();
   } else {

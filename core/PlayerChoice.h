@@ -27,14 +27,25 @@ inline constexpr std::array<PlayerEntry, 3> playerTable{{
     {" 3 = nusound", "nusound /v:10"},
 }};
 
-// The first item of the file: leading blanks skipped, up to the first
-// comma or the end of the first line. Nothing when the file cannot be read
-// or is empty. A command too long for any sample's command line (where the
-// platform has a longest one) stops the program (FatalError naming the file
-// and the length).
-std::optional<std::string> readPlayerCommand(Platform& platform);
-// kavrin.cfg as one line: the command and CR LF, written safely.
-void writePlayerCommand(Platform& platform, const std::string& command);
+// What kavrin.cfg gave at the start: its command, or none (no file, an
+// empty one, one that cannot be read).
+struct PlayerCommandFile {
+  std::optional<std::string> command;
+  // For a file that is there but cannot be read: the platform's message,
+  // naming the file and why.
+  std::optional<std::string> unreadable;
+};
+
+// The command is the first item of the file: leading blanks skipped, up to
+// the first comma or the end of the first line. A command too long for any
+// sample's command line (where the platform has a longest one) stops the
+// program (FatalError naming the file and the length).
+PlayerCommandFile readPlayerCommand(Platform& platform);
+// kavrin.cfg as one line: the command and CR LF, written safely. A file
+// that could not be read is kept as a backup first (kavrin.cfg.bak, ...),
+// when `keepUnreadable` says there is one.
+void writePlayerCommand(Platform& platform, const std::string& command,
+                        bool keepUnreadable = false);
 
 struct PlayerChoiceRules {
   // The program's own key wait.
@@ -54,13 +65,16 @@ struct PlayerChoiceRules {
 bool isReplayKey(const KeyPress& key);
 
 // The dialog: menu, trial of the four test samples, y to keep. Ends with
-// the command in core.samples.playerCommand and kavrin.cfg written. What
+// the command in core.samples.playerCommand and kavrin.cfg written (the
+// unreadable one it replaces kept beside it, when `keepUnreadable`). What
 // each program does after it (kavrin's text page, the others' erase) is
 // theirs.
-void choosePlayer(Core& core, const PlayerChoiceRules& rules);
+void choosePlayer(Core& core, const PlayerChoiceRules& rules,
+                  bool keepUnreadable = false);
 
 // The start-up of every program: the command from kavrin.cfg, or, when the
-// file cannot be read, the choice by ear and what follows it.
+// file gives none, the choice by ear and what follows it. A file that is
+// there but cannot be read is said, with why, above the choice.
 void loadOrChoosePlayer(Core& core, const PlayerChoiceRules& rules);
 
 }  // namespace golf

@@ -11,37 +11,13 @@
 
 namespace golf {
 
-namespace {
-
-constexpr int topNote = 80;
-
-}  // namespace
-
 float puttMeter(Core& core) {
-  MeterRun meter(core, MeterLadder::Putt, "l32n");
-  for (;;) {
-    // A stop ends the sweep at the step where it is read; a stop on the
-    // rest (note 0, also for a key that arrived before the first note was
-    // heard) reads 0 and the meter goes on with the next sweep.
-    for (int note = 0; note <= topNote; ++note) {
-      if (auto stop = meter.step(note)) {
-        if (*stop != 0) {
-          meter.finish();
-          return static_cast<float>(*stop);
-        }
-        break;
-      }
-    }
-    for (int note = topNote; note >= 0; --note) {
-      if (auto stop = meter.step(note)) {
-        if (*stop != 0) {
-          meter.finish();
-          return static_cast<float>(*stop);
-        }
-        break;
-      }
-    }
-  }
+  MeterRun meter(core, puttMeterLadder);
+  // A stop on the rest (note 0, also for a key that arrived before the
+  // first note was heard) reads 0 and is no stop: the meter goes on with
+  // the next half-sweep.
+  return static_cast<float>(
+      meter.sweepUntil([](int stop) { return stop != 0; }));
 }
 
 float runPuttMeter(Core& core) {

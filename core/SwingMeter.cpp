@@ -1,7 +1,5 @@
 #include "core/SwingMeter.h"
 
-#include <string>
-
 #include "core/Core.h"
 #include "core/Exact.h"
 #include "core/MeterSteps.h"
@@ -11,25 +9,10 @@ namespace golf {
 float runSwingMeter(Core& core) {
   playMeterCues(core);
 
-  constexpr int low = static_cast<int>(lowestMeterNote);
-  constexpr int high = static_cast<int>(highestMeterNote);
-  MeterRun meter(core, MeterLadder::Swing, "l64n");
-  // A key that arrived before the first note was heard takes that note,
-  // the lowest: a void swing.
-  for (;;) {
-    for (int note = low; note <= high; ++note) {
-      if (auto stop = meter.step(note)) {
-        meter.finish();
-        return static_cast<float>(*stop);
-      }
-    }
-    for (int note = high; note >= low; --note) {
-      if (auto stop = meter.step(note)) {
-        meter.finish();
-        return static_cast<float>(*stop);
-      }
-    }
-  }
+  MeterRun meter(core, swingMeterLadder);
+  // Any stop is taken; a key that arrived before the first note was heard
+  // takes that note, the lowest: a void swing.
+  return static_cast<float>(meter.sweepUntil([](int) { return true; }));
 }
 
 std::optional<float> swingPowerFor(float meterStop) {

@@ -1,16 +1,19 @@
-// The swing meter: three low cue notes, then a ladder of notes rising from
-// 25 to 75 and falling back, over and over, until a key or the joystick
-// button stops it. The note reached sets the swing's power.
+// The swing meter: three low cue notes, then its ladder of notes
+// (swingMeterLadder: rising from 25 to 75 and falling back), over and over,
+// until a key or the joystick button stops it. The note reached sets the
+// swing's power.
 #pragma once
 
 #include <optional>
+
+#include "platform/MeterLadder.h"
 
 namespace golf {
 
 struct Core;
 
-inline constexpr float lowestMeterNote = 25;
-inline constexpr float highestMeterNote = 75;
+inline constexpr float lowestMeterNote = swingMeterLadder.lowest;
+inline constexpr float highestMeterNote = swingMeterLadder.highest;
 
 // Plays the cues and the meter; returns the note (25..75) at which it was
 // stopped. Keys typed during the cues are dropped before the ladder starts.

@@ -26,7 +26,7 @@ ClubChoice chooseClub(Game& game) {
   };
   for (;;) {
     // From here on the help key shows the bag.
-    game.round.recallF1 = RecallF1::ClubPrompt;
+    game.round.recall = Recall::ClubBag;
     const ClubAttempt attempt = askClub(game.core, rules);
     if (attempt.answer == ClubAnswer::Chosen) {
       if (attempt.club.kind == ClubKind::PitchingWedge) {

@@ -3,33 +3,41 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace golf::kavrin {
 
-// Terrain codes: the ground beside a fairway, and the lie of the ball.
-namespace Terrain {
-inline constexpr int Fairway = 1;
-inline constexpr int DeepRough = 2;
-inline constexpr int Trees = 3;
-inline constexpr int AdjacentFairway = 4;
-inline constexpr int SandTrap = 5;
-inline constexpr int BigLake = 6;
-inline constexpr int OutOfBounds = 7;
-}  // namespace Terrain
+// The ground beside a fairway, and the lie of the ball.
+enum class Terrain {
+  Fairway,
+  DeepRough,
+  Trees,
+  AdjacentFairway,
+  SandTrap,
+  BigLake,
+  OutOfBounds,
+};
+inline constexpr std::size_t terrainKinds = 7;
 
 struct HoleRecord {
   float par = 0;
   float length = 0;
-  int leftTerrain = 0;
-  int rightTerrain = 0;
+  Terrain leftTerrain = Terrain::Fairway;
+  Terrain rightTerrain = Terrain::Fairway;
   float fairwayWidth = 0;
   int pictureGreen = 0;  // raised by 4 when taken: the picture's greenRow
   int spare = 0;
   int greenRow() const { return pictureGreen + 4; }
 };
 
-// Names indexed by terrain code 1..7 (index 0 unused).
-using TerrainNames = std::array<std::string, 8>;
+// The names of the kinds of ground, as the panel and the reports write
+// them.
+struct TerrainNames {
+  std::array<std::string, terrainKinds> names;
+  const std::string& of(Terrain terrain) const {
+    return names[static_cast<std::size_t>(terrain)];
+  }
+};
 
 }  // namespace golf::kavrin

@@ -18,7 +18,7 @@ BallOnGreen ballOf(RoundState& round) {
 // the pitching wedge (but not out of the greenside sand), and again when
 // the screen that showed it is recalled.
 bool takesApproachLine(RoundState& round) {
-  if (round.recallF2 == RecallF2::PuttingScreenWithApproach) {
+  if (round.ballRecall == BallRecall::PuttingScreenWithApproach) {
     round.pitchingWedgeShot = true;
   }
   if (round.greensideSand) {
@@ -27,7 +27,7 @@ bool takesApproachLine(RoundState& round) {
   }
   if (!round.pitchingWedgeShot) return false;
   round.pitchingWedgeShot = false;
-  round.recallF2 = RecallF2::PuttingScreenWithApproach;
+  round.ballRecall = BallRecall::PuttingScreenWithApproach;
   return true;
 }
 
@@ -146,7 +146,7 @@ void playGreen(Game& game, GreenView view) {
 }
 
 void showGreenScreen(Game& game) {
-  game.round.recallF2 = RecallF2::PuttingScreen;
+  game.round.ballRecall = BallRecall::PuttingScreen;
   writeGreenScreen(game);
 }
 
@@ -156,11 +156,11 @@ bool startPutt(Game& game) {
   RoundState& round = game.round;
   ConsoleScreen& screen = game.core.screen;
 
-  round.recallF2 = RecallF2::Nothing;
+  round.ballRecall = BallRecall::Nothing;
   round.meterStop = 0;
   round.meterStop = runPuttMeter(game.core);
-  round.recallF1 = RecallF1::PuttStruck;
-  round.recallF2 = RecallF2::Nothing;
+  round.recall = Recall::Green;
+  round.ballRecall = BallRecall::Nothing;
   round.puttStrength = puttStrengthFor(round.meterStop);
 
   screen.moveCursor(7, 1);

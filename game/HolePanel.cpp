@@ -10,7 +10,7 @@ void showHolePanel(Game& game) {
   ConsoleScreen& screen = game.core.screen;
   const HoleRecord& hole = round.currentHole;
 
-  round.recallF2 = RecallF2::HolePanel;
+  round.ballRecall = BallRecall::HolePanel;
   round.pitchingWedgeShot = false;
   round.nearPinApplause = true;
   round.puttShown = false;
@@ -47,9 +47,9 @@ void showHolePanel(Game& game) {
   screen.writeLine(charText(200) + repeatChar(26, 205) + charText(188));
   screen.writeLine("");  // row 6 keeps what it holds
   screen.writeText("On Your Left Is ");
-  screen.writeLine(game.terrainNames[hole.leftTerrain]);
+  screen.writeLine(game.terrainNames.of(hole.leftTerrain));
   screen.writeText("On Your Right Is ");
-  screen.writeLine(game.terrainNames[hole.rightTerrain]);
+  screen.writeLine(game.terrainNames.of(hole.rightTerrain));
 
   if (round.recallActive) {
     // The F2 recall: the prompt again; the interrupted wait then ends with

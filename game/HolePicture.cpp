@@ -67,7 +67,7 @@ void drawOutOfBounds(Picture& picture, int column) {
   }
 }
 
-void drawRightSide(Picture& picture, int terrain, int g) {
+void drawRightSide(Picture& picture, Terrain terrain, int g) {
   switch (terrain) {
     case Terrain::DeepRough:
     case Terrain::Trees: {
@@ -97,12 +97,13 @@ void drawRightSide(Picture& picture, int terrain, int g) {
     case Terrain::OutOfBounds:
       drawOutOfBounds(picture, 70);
       break;
-    default:  // a fairway beside the fairway: nothing to draw
+    case Terrain::Fairway:  // a fairway beside the fairway: nothing to draw
+    case Terrain::AdjacentFairway:
       break;
   }
 }
 
-void drawLeftSide(Picture& picture, int terrain, int g) {
+void drawLeftSide(Picture& picture, Terrain terrain, int g) {
   switch (terrain) {
     case Terrain::DeepRough:
       picture.put(20, 58, 1, roughLeft);
@@ -137,7 +138,8 @@ void drawLeftSide(Picture& picture, int terrain, int g) {
     case Terrain::OutOfBounds:
       drawOutOfBounds(picture, 50);
       break;
-    default:
+    case Terrain::Fairway:
+    case Terrain::AdjacentFairway:
       break;
   }
 }

@@ -58,7 +58,7 @@ void judgeHole(Game& game) {
   SamplePlayer& samples = game.core.samples;
   ScoreTally& tally = round.tally;
 
-  round.recallF1 = RecallF1::HoleScorePanel;
+  round.recall = Recall::HoleScore;
   samples.playSample("sinkputt");
   for (int row = 1; row <= 10; ++row) {
     screen.moveCursor(row, 20);

@@ -38,7 +38,8 @@ void installHotKeys(Game& game) {
        [](KeyPress&) -> HotKeyResult { goToGreen(GreenView::PuttReport); }});
   // F1 at the putting screen's wait: the screen again.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF2 == RecallF2::PuttingScreen &&
+               return isF1(key) &&
+                      round.ballRecall == BallRecall::PuttingScreen &&
                       greenInPlay(round);
              },
              [](KeyPress&) -> HotKeyResult {
@@ -52,7 +53,7 @@ void installHotKeys(Game& game) {
              }});
   // F1 at a club prompt: the bag and the prompt again.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == RecallF1::ClubPrompt;
+               return isF1(key) && round.recall == Recall::ClubBag;
              },
              [&game](KeyPress&) {
                redrawClubBag(game);
@@ -60,7 +61,7 @@ void installHotKeys(Game& game) {
              }});
   // F1 after a putt was struck: the green again, a real putt follows.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == RecallF1::PuttStruck &&
+               return isF1(key) && round.recall == Recall::Green &&
                       greenInPlay(round);
              },
              [&round](KeyPress&) -> HotKeyResult {
@@ -69,7 +70,7 @@ void installHotKeys(Game& game) {
              }});
   // F1 at the hole's score panel: the panel again, nothing counted.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) && round.recallF1 == RecallF1::HoleScorePanel;
+               return isF1(key) && round.recall == Recall::HoleScore;
              },
              [&game](KeyPress&) {
                game.round.recallActive = true;
@@ -78,8 +79,7 @@ void installHotKeys(Game& game) {
              }});
   // F1 at the play-again question: the score card and the record again.
   table.add({[&round](const KeyPress& key) {
-               return isF1(key) &&
-                      round.recallF1 == RecallF1::PlayAgainQuestion;
+               return isF1(key) && round.recall == Recall::ScoreCard;
              },
              [&game](KeyPress&) {
                game.round.recallActive = true;
@@ -89,7 +89,7 @@ void installHotKeys(Game& game) {
   // F2 before the first shot of a hole: the panel and the club prompt;
   // the prompt then gets F2, which it does not take, and asks again.
   table.add({[&round](const KeyPress& key) {
-               return isF2(key) && round.recallF2 == RecallF2::HolePanel;
+               return isF2(key) && round.ballRecall == BallRecall::HolePanel;
              },
              [&game](KeyPress&) {
                game.round.recallActive = true;
@@ -98,7 +98,7 @@ void installHotKeys(Game& game) {
              }});
   // F2 after a shot report: the report again.
   table.add({[&round](const KeyPress& key) {
-               return isF2(key) && round.recallF2 == RecallF2::ShotReport;
+               return isF2(key) && round.ballRecall == BallRecall::ShotReport;
              },
              [&game](KeyPress&) {
                game.round.recallActive = true;
@@ -108,8 +108,9 @@ void installHotKeys(Game& game) {
   // F2 at the putting screen's wait, with or without the approach line.
   table.add({[&round](const KeyPress& key) {
                return isF2(key) &&
-                      (round.recallF2 == RecallF2::PuttingScreen ||
-                       round.recallF2 == RecallF2::PuttingScreenWithApproach) &&
+                      (round.ballRecall == BallRecall::PuttingScreen ||
+                       round.ballRecall ==
+                           BallRecall::PuttingScreenWithApproach) &&
                       greenInPlay(round);
              },
              [](KeyPress&) -> HotKeyResult {

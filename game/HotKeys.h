@@ -1,5 +1,5 @@
-// kavrin's rows of the common key wait: the recall keys F1 and F2 and the
-// exit menu on Esc, each with the state that selects it.
+// kavrin's rows of the common key wait: the recall keys and the exit menu
+// on Esc, each with the view or state that selects it.
 #pragma once
 
 #include "game/Game.h"

@@ -19,17 +19,17 @@ struct ScoreTally {
   float holesInOne = 0;
 };
 
-// What F1 brings back; each value's hot-key row says how.
-enum class RecallF1 {
-  Nothing,            // no view yet: F1 is an ordinary key
-  ClubPrompt,         // at a club prompt: the bag and the prompt again
-  PuttStruck,         // after a putt was struck: the green again
-  HoleScorePanel,     // at the hole's score panel: the panel again
-  PlayAgainQuestion,  // the score card and the record again
+// The last view, which F1 brings back; each value's hot-key row says how.
+enum class Recall {
+  Nothing,    // no view yet: F1 is an ordinary key
+  ClubBag,    // at a club prompt: the bag and the prompt again
+  Green,      // after a putt was struck: the green again
+  HoleScore,  // at the hole's score panel: the panel again
+  ScoreCard,  // at the play-again question: the card and the record again
 };
 
-// What F2 brings back (and F1 on the putting screen).
-enum class RecallF2 {
+// Where the ball is, which F2 brings back (and F1 on the putting screen).
+enum class BallRecall {
   Nothing,        // no view yet, or a putt has started
   HolePanel,      // before the first shot: the panel and the club prompt
   ShotReport,     // after a shot report: the report again
@@ -44,14 +44,14 @@ struct RoundState {
   float holeNumber = 0;
   HoleRecord currentHole;
   float distanceToHole = 0;
-  int lie = 0;
+  Terrain lie = Terrain::Fairway;
   float holeStrokes = 0;
   float totalStrokes = 0;
   float totalPar = 0;
 
-  // What the recall keys F1 and F2 bring back.
-  RecallF1 recallF1 = RecallF1::Nothing;
-  RecallF2 recallF2 = RecallF2::Nothing;
+  // The views the recall keys bring back.
+  Recall recall = Recall::Nothing;
+  BallRecall ballRecall = BallRecall::Nothing;
   bool puttShown = false;
   bool recallActive = false;
   // The exit menu was opened during a key wait.

@@ -20,7 +20,7 @@ void writeScoreCard(Game& game) {
   ConsoleScreen& screen = game.core.screen;
   const ScoreTally& tally = round.tally;
 
-  round.recallF1 = RecallF1::PlayAgainQuestion;
+  round.recall = Recall::ScoreCard;
   screen.clearScreen();
   screen.moveCursor(1, 26);
   screen.streamLine(" Your Score Is As Follows:");

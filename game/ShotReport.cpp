@@ -28,7 +28,7 @@ void writeReportLines(Game& game) {
   screen.streamText(" And Is");
   screen.writeNumber(std::floor(round.offLine), OutputPath::Stream);
   screen.streamText("Yards Off Line In ");
-  screen.streamLine(game.terrainNames[round.lie]);
+  screen.streamLine(game.terrainNames.of(round.lie));
 }
 
 void reportShot(Game& game, bool countStroke) {
@@ -36,12 +36,12 @@ void reportShot(Game& game, bool countStroke) {
   ConsoleScreen& screen = game.core.screen;
   screen.moveCursor(2, 1);
   if (countStroke) round.holeStrokes += 1;
-  if (round.lie > Terrain::SandTrap) {
+  if (round.lie == Terrain::BigLake || round.lie == Terrain::OutOfBounds) {
     takePenalty(game);
     return;
   }
   screen.spaces(40, OutputPath::Screen);
-  round.recallF2 = RecallF2::ShotReport;
+  round.ballRecall = BallRecall::ShotReport;
   writeReportLines(game);
   if (round.lie == Terrain::Fairway && round.applausePending) {
     round.applausePending = false;
@@ -69,7 +69,7 @@ void takePenalty(Game& game) {
                                                              : "woods");
   game.core.samples.playSample("pen");
   round.applausePending = false;
-  screen.streamLine(" Shot Went Into " + game.terrainNames[round.lie]);
+  screen.streamLine(" Shot Went Into " + game.terrainNames.of(round.lie));
   round.holeStrokes += 1;
   screen.streamLine(" Penalty Stroke Accessed. ");
   screen.writeLine("Hit From Same Location");

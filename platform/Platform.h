@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MeterLadder.h"
+
 namespace golf {
 
 inline constexpr int screenRows = 25;
@@ -56,12 +58,6 @@ struct Cell {
 struct KeyEvent {
   std::string text;
   TimePoint arrivedAt{0};
-};
-
-// The two ladders of notes a meter plays.
-enum class MeterLadder {
-  Swing,  // notes 25..75
-  Putt,   // notes 0..80
 };
 
 // What the program waits for when it begins to wait for a key. A backend
@@ -258,6 +254,19 @@ class Platform {
                      std::to_string(maxBackups) + " backups are there already");
   }
   static constexpr int maxBackups = 10000;
+  // Replaces the file `name`, which is there but could not be read, with
+  // `content`, after keeping it as it stands (unread, whatever its size) as
+  // a new backup beside it, named as keepBackup names one. When the file
+  // cannot be replaced (not a regular file, no write permission) nothing
+  // is kept and FatalError says why, as writeFile would. Returns the
+  // backup's name; nothing from a backend whose unreadable files are out
+  // of its reach (a browser's storage that refused the read), which only
+  // replaces the file.
+  virtual std::optional<std::string> replaceKeepingOld(
+      const std::string& name, const std::string& content) {
+    writeFile(name, content);
+    return std::nullopt;
+  }
   // Runs `change` holding the lock of the file `name` against this same
   // call in every other program on the machine or in the browser (another
   // terminal, another tab): a read of the file inside `change` sees what

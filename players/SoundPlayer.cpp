@@ -10,8 +10,13 @@
 //
 // The sound is played to its end: the player returns once the output has
 // played everything written, so that the game, which waits for it, goes on
-// after the sample has been heard. An output that has gone away (an audio
-// server that was stopped) ends it within about a second with status 3.
+// after the sample has been heard. It is written in periods of about 50 ms,
+// long enough for the longest blocks an audio server takes (a quantum of
+// 8192 frames at 44.1 kHz is 186 ms, and a period a quarter of that keeps
+// up with it); nothing here needs the sound to be heard sooner. A server
+// that stalls for a moment only holds the sound up; an output that has gone
+// away (an audio server that was stopped) ends it within about a second
+// with status 3.
 // KAVRIN_AUDIO_BUFFER_MS gives it a buffer of that many milliseconds, as it
 // does the games' speaker.
 //
@@ -30,6 +35,8 @@
 #include "players/WavFile.h"
 
 namespace {
+
+constexpr unsigned periodsPerSecond = 20;
 
 int complain(const std::string& program, const std::string& message,
              int status) {
@@ -124,7 +131,8 @@ int main(int argc, char** argv) {
 
   auto output =
       golf::PcmOutput::open(sound->sampleRate, sound->channels, &error,
-                            golf::PcmOutput::bufferFromEnvironment());
+                            golf::PcmOutput::bufferFromEnvironment(),
+                            std::max(sound->sampleRate / periodsPerSecond, 1u));
   if (!output) {
     return complain(program, "no audio output: " + error, 3);
   }

@@ -35,6 +35,9 @@ cp "$build"/golf.js "$build"/golf.wasm "$build"/keypolicy.js "$build"/keypolicy.
 for module in bench records; do
   if [ -f "$build/$module.js" ]; then cp "$build/$module.js" "$build/$module.wasm" "$site/"; fi
 done
+# The meters as the programs play them, for the benchmark's page and the
+# browser tests.
+cp "$build/bench-meters.js" "$site/"
 # The font cut to the PC character set (every glyph the screen can show, a
 # typed name's too), named by its content, its licence beside it.
 python3 - "$root/platform/Cp437.cpp" > "$build/cp437-unicodes.txt" <<'PY'

@@ -20,14 +20,18 @@ case "${1:-test}" in
   web) packages=(cmake make "${web_packages[@]}") ;;
   test)
     # PipeWire: a private audio server for the tests of a late audio output
-    # and of the sound check.
+    # and of the sound check; pipewire-pulse and ALSA's pulse plugin for
+    # the same server through the PulseAudio protocol.
     # appstream: appstreamcli checks the package's metainfo.
     # clang-format-14: the one version the format check accepts.
     # speech-dispatcher with espeak-ng: the smoke run of the spoken game
-    # against a real speech server.
+    # against a real speech server, and the voice of the screen reader the
+    # page is tested with: orca, with at-spi2-core, on an xvfb display, keys
+    # sent as X events by xdotool.
     packages+=(dpkg-dev file libgtest-dev googletest tmux mandoc man-db
       lintian appstream pipewire pipewire-alsa wireplumber dbus dbus-daemon
-      clang-format-14 speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+      pipewire-pulse libasound2-plugins clang-format-14 speech-dispatcher
+      speech-dispatcher-espeak-ng espeak-ng orca at-spi2-core xvfb xdotool
       "${web_packages[@]}")
     ;;
   *)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in Debian's headless
 # Chromium (driven by playwright-core from the committed lock file; no
-# browser is ever downloaded).
+# browser is ever downloaded), and one suite in Chromium's window beside
+# Debian's Orca.
 #   scripts/test-web.sh                          the tests
 #   scripts/test-web.sh bench [busy ms] [every ms]   the timing benchmark
 #   scripts/test-web.sh load-bench [--no-store] [--latency ms]   the loading's figures
@@ -27,4 +28,7 @@ else
   node storage.test.mjs "$site"
   node loading.test.mjs "$site"
   node samples.test.mjs "$site"
+  # The page with a real screen reader (Orca, in a desktop of its own);
+  # stopped after three minutes, and everything it started with it.
+  timeout --kill-after=30 180 ./with-screen-reader.sh node reader.test.mjs "$site"
 fi

@@ -1,7 +1,8 @@
-// The meters' note timing in the browser: one rising and falling swing
-// sweep and one putt sweep through ToneOutput on the web backend, first on
-// an idle page and then with the main thread loaded. The page (bench.js)
-// measures each sweep on the audio clock and in the rendered audio.
+// The meters' note timing in the browser: one rising and falling sweep of
+// each meter's ladder through ToneOutput on the web backend, first on an
+// idle page and then with the main thread loaded. The page (bench.js)
+// measures each sweep on the audio clock and in the rendered audio, against
+// the same description of the meters (bench-meters.js).
 #include <emscripten.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "core/ConsoleScreen.h"
 #include "core/Keyboard.h"
+#include "core/MeterNotes.h"
 #include "core/ToneOutput.h"
 #include "platform/web/WebMain.h"
 
@@ -20,23 +22,16 @@ EM_JS(void, bench_mark, (int sweep, int loaded, int begin), {
 });
 // clang-format on
 
-std::vector<int> upAndDown(int from, int to) {
-  std::vector<int> notes;
-  for (int n = from; n <= to; ++n) notes.push_back(n);
-  for (int n = to - 1; n >= from; --n) notes.push_back(n);
-  return notes;
-}
-
+// Sweep `which` is the ladder of golf::meterLadders[which].
 void sweep(golf::Platform& platform, golf::Keyboard& keyboard,
            golf::ToneOutput& tones, int which, bool loaded) {
-  const char* prefix = which == 0 ? "l64n" : "l32n";
-  const std::vector<int> notes =
-      which == 0 ? upAndDown(25, 75) : upAndDown(0, 80);
+  const golf::MeterDescription& ladder =
+      *golf::meterLadders[static_cast<std::size_t>(which)];
   // From silence, as a meter starts after its cue notes.
   keyboard.waitUntil(platform.now() + std::chrono::milliseconds(300));
   bench_mark(which, loaded ? 1 : 0, 1);
-  for (int note : notes) {
-    tones.playMusic(prefix + golf::numberText(static_cast<float>(note)));
+  for (int note : golf::meterSweep(ladder)) {
+    tones.playMusic(golf::meterNoteMusic(ladder, note));
     keyboard.keyPending();
     keyboard.buttonLatch();
   }
@@ -52,7 +47,10 @@ int main() {
     golf::ToneOutput tones(platform, keyboard);
     tones.resetMusicState();
     for (bool loaded : {false, true}) {
-      for (int which : {0, 1}) sweep(platform, keyboard, tones, which, loaded);
+      for (int which = 0;
+           which < static_cast<int>(std::size(golf::meterLadders)); ++which) {
+        sweep(platform, keyboard, tones, which, loaded);
+      }
     }
   });
 }

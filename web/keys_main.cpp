@@ -3,12 +3,16 @@
 // while the program itself runs in a worker.
 #include <emscripten.h>
 
+#include <cstddef>
+
 #include "platform/web/KeyDown.h"
 
 namespace {
 
 // The page writes KeyboardEvent.key here (UTF-8) before golf_key_taken.
 char keyBuffer[64];
+// golf_named_keys writes the names of the key table here.
+char namesBuffer[256];
 
 }  // namespace
 
@@ -24,5 +28,20 @@ EMSCRIPTEN_KEEPALIVE int golf_key_taken(int modifiers) {
                                 golf::keydown::Modifiers::fromBits(modifiers))
              ? 1
              : 0;
+}
+
+// The names of the named keys the game takes (its key table), one a line:
+// for the page's tests, which split the keys they try by it.
+EMSCRIPTEN_KEEPALIVE const char* golf_named_keys() {
+  std::size_t at = 0;
+  auto put = [&](char c) {
+    if (at + 1 < sizeof namesBuffer) namesBuffer[at++] = c;
+  };
+  for (const golf::keydown::NamedKey& row : golf::keydown::namedKeys()) {
+    if (at > 0) put('\n');
+    for (char c : row.name) put(c);
+  }
+  namesBuffer[at] = '\0';
+  return namesBuffer;
 }
 }

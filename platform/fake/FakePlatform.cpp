@@ -351,6 +351,28 @@ void FakePlatform::writeFile(const std::string& name,
   fileEvents.push_back("write " + name);
 }
 
+// The old file moves to the first free backup name, unreadable as it was;
+// a write failure keeps everything where it is.
+std::optional<std::string> FakePlatform::replaceKeepingOld(
+    const std::string& name, const std::string& content) {
+  if (writeFailure) throw FatalError(*writeFailure);
+  std::string backup;
+  for (int n = 0;; ++n) {
+    backup = name + ".bak" + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (files.count(backup) == 0 && unreadableFiles.count(backup) == 0) break;
+  }
+  if (auto old = files.find(name); old != files.end()) {
+    files[backup] = old->second;
+  }
+  if (auto old = unreadableFiles.find(name); old != unreadableFiles.end()) {
+    unreadableFiles[backup] = old->second;
+    unreadableFiles.erase(old);
+  }
+  fileEvents.push_back("keep " + name + " as " + backup);
+  writeFile(name, content);
+  return backup;
+}
+
 void FakePlatform::withFileLocked(const std::string& name,
                                   const std::function<void()>& change) {
   if (beforeFileLock) beforeFileLock(*this, name);

@@ -209,6 +209,8 @@ class FakePlatform : public Platform {
   bool changeDirectory(const std::string& path) override;
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
+  std::optional<std::string> replaceKeepingOld(
+      const std::string& name, const std::string& content) override;
   void withFileLocked(const std::string& name,
                       const std::function<void()>& change) override;
 

@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/processes/ChildProcess.h"
 #include "platform/linux/processes/ProcessTree.h"
+#include "platform/linux/processes/SignalGuard.h"
 
 namespace golf {
 namespace {
@@ -67,8 +68,10 @@ int runOnLinux(const char* programName,
     registered = true;
   }
 
-  // Before any child: an orphan among them is re-parented to the game.
+  // Before any child: an orphan among them is re-parented to the game,
+  // and reaped by it as it ends.
   process_tree::becomeSubreaper();
+  signal_guard::watchChildren();
   std::unique_ptr<LinuxPlatform> platform;
   auto fail = [&](const char* message) {
     if (platform) platform->finish();

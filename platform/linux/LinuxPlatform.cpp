@@ -80,8 +80,8 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options)
   speaker_ = std::make_unique<Speaker>(options_.audio);
   joystick_ = std::make_unique<Joystick>();
   if (options_.showMeter && terminal_) {
-    // A terminal too small for the game is asked for the row below it too.
-    terminal_->preferRows(screenRows + 1);
+    // A terminal without room for it is asked for the row below the game.
+    terminal_->wantRoomForMeter();
     meter_ = std::make_unique<MeterLine>();
     terminal_->drawOutside = [this] { meter_->draw(now()); };
   }
@@ -340,6 +340,11 @@ std::optional<std::string> LinuxPlatform::readFile(const std::string& name) {
 void LinuxPlatform::writeFile(const std::string& name,
                               const std::string& content) {
   files::replaceWhole(name, content);
+}
+
+std::optional<std::string> LinuxPlatform::replaceKeepingOld(
+    const std::string& name, const std::string& content) {
+  return files::replaceKeepingOld(name, content);
 }
 
 std::string LinuxPlatform::keepBackup(const std::string& name,

@@ -83,6 +83,8 @@ class LinuxPlatform : public Platform {
 
   std::optional<std::string> readFile(const std::string& name) override;
   void writeFile(const std::string& name, const std::string& content) override;
+  std::optional<std::string> replaceKeepingOld(
+      const std::string& name, const std::string& content) override;
   std::string keepBackup(const std::string& name,
                          const std::string& content) override;
   void withFileLocked(const std::string& name,

@@ -19,16 +19,13 @@ EM_ASYNC_JS(void, golf_host_wait_async, (double deadlineMs), {
   await golfHost.waitForKey(deadlineMs);
 });
 
-EM_JS(void, golf_host_input_wanted, (int kind, const char* keys, int rowsWritten), {
+EM_JS(void, golf_host_input_wanted, (int kind, const char* keys), {
   const names = UTF8ToString(keys);
   golfHost.inputWanted(["any", "meter", "keys", "text"][kind],
-                       names === "" ? [] : names.split("\n"), rowsWritten);
+                       names === "" ? [] : names.split("\n"));
 });
 
-// Handed to the worker's golfHost.say(kind, lines) where the page has one;
-// a page without it says nothing of its own yet.
 EM_JS(void, golf_host_speak, (int kind, const char* text), {
-  if (typeof golfHost.say !== "function") return;
   golfHost.say(["screen", "typed", "erased"][kind], UTF8ToString(text).split("\n"));
 });
 

@@ -17,10 +17,8 @@ void golf_host_cursor(int row, int column, int visible);
 void golf_host_wait(double deadlineMs);
 int golf_host_button_latch();
 // What the program now waits for: `kind` 0 any key, 1 a meter, 2 one of
-// `keys`, 3 typed text; `keys` the page's names of the keys, one a line;
-// bit r of `rowsWritten` set when row r + 1 was written since the last
-// call.
-void golf_host_input_wanted(int kind, const char* keys, int rowsWritten);
+// `keys`, 3 typed text; `keys` the page's names of the keys, one a line.
+void golf_host_input_wanted(int kind, const char* keys);
 // What the player is to hear: `kind` 0 the rows written since the last
 // wait (said at a wait, just before golf_host_input_wanted), 1 a character
 // typed into a text answer, 2 one Backspace took out; `text` its lines

@@ -1,38 +1,12 @@
 #include "platform/web/KeyDown.h"
 
-#include <array>
 #include <cstdint>
-#include <utility>
 
 #include "platform/Cp437.h"
+#include "platform/KeyCodes.h"
 
 namespace golf::keydown {
 namespace {
-
-std::string extended(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
-// The named keys the programs read, with what the terminal gives for them
-// and whether Shift may be held (Shift-F10 opens the browser's menu).
-// Every other named key (Tab, Home, Delete, F3, ...) is the browser's.
-struct NamedKey {
-  std::string_view name;
-  std::string text;
-  bool withShift;
-};
-const std::array<NamedKey, 10> namedKeys{{
-    {"Enter", "\r", true},
-    {"Backspace", "\b", true},
-    {"Escape", "\x1b", true},
-    {"F1", extended(59), false},
-    {"F2", extended(60), false},
-    {"F10", extended(68), false},
-    {"ArrowUp", extended(72), true},
-    {"ArrowLeft", extended(75), true},
-    {"ArrowRight", extended(77), true},
-    {"ArrowDown", extended(80), true},
-}};
 
 bool asciiLetterOrDigit(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -70,12 +44,35 @@ std::optional<char32_t> singleCodePoint(std::string_view text) {
   return value;
 }
 
+std::string extended(int scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+// Shift-F10 opens the browser's menu; Shift with a function key is the
+// browser's.
+// clang-format off
+const NamedKey table[] = {
+    {"Enter", "\r", true},
+    {"Backspace", "\b", true},
+    {"Escape", "\x1b", true},
+    {"F1", extended(keys::scanF1), false},
+    {"F2", extended(keys::scanF2), false},
+    {"F10", extended(keys::scanF10), false},
+    {"ArrowUp", extended(keys::scanUp), true},
+    {"ArrowLeft", extended(keys::scanLeft), true},
+    {"ArrowRight", extended(keys::scanRight), true},
+    {"ArrowDown", extended(keys::scanDown), true},
+};
+// clang-format on
+
 }  // namespace
+
+std::span<const NamedKey> namedKeys() { return table; }
 
 std::optional<std::string> fromKey(std::string_view key, Modifiers modifiers) {
   if (modifiers.meta) return std::nullopt;
   const bool chord = modifiers.ctrl || modifiers.alt;
-  for (const NamedKey& named : namedKeys) {
+  for (const NamedKey& named : namedKeys()) {
     if (key != named.name) continue;
     // Alt-Left, Ctrl-Enter and the like are the browser's.
     if (chord || (modifiers.shift && !named.withShift)) return std::nullopt;

@@ -4,10 +4,24 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace golf::keydown {
+
+// The page's key table: the named keys the programs read, by their
+// KeyboardEvent.key, with the key text the terminal gives for each and
+// whether Shift may be held with it. Every other named key (Tab, Home,
+// Delete, the other function keys, ...) is the browser's. A key a program
+// begins to read gets its row here; the tests and the page's own list of
+// them (keypolicy.js) take it from here.
+struct NamedKey {
+  std::string_view name;
+  std::string text;
+  bool withShift;
+};
+std::span<const NamedKey> namedKeys();
 
 struct Modifiers {
   bool shift = false;
@@ -27,10 +41,10 @@ struct Modifiers {
 
 // `key` is KeyboardEvent.key in UTF-8 ("a", "F1", "ArrowUp", "Dead", ...).
 // The game takes the keys its programs read: a character of the PC set
-// (also one AltGr or Option brings), Enter, Backspace, Esc, F1, F2, F10 and
-// the arrows. Nothing for every other key, which is left to the browser:
-// Ctrl or Meta with a key, Alt with a letter or digit, Tab (focus), the
-// other function and cursor keys, dead keys, characters outside the PC set.
+// (also one AltGr or Option brings) and the named keys of its table.
+// Nothing for every other key, which is left to the browser: Ctrl or Meta
+// with a key, Alt with a letter or digit, Tab (focus), the other function
+// and cursor keys, dead keys, characters outside the PC set.
 std::optional<std::string> fromKey(std::string_view key, Modifiers modifiers);
 
 }  // namespace golf::keydown

@@ -2,19 +2,15 @@
 
 #include <cstdint>
 
+#include "platform/KeyCodes.h"
+
 namespace golf::keynames {
-namespace {
-
-constexpr int scanF1 = 59;
-constexpr int scanF10 = 68;
-
-}  // namespace
 
 std::string nameOf(const std::string& keyText) {
   if (keyText.size() == 2 && keyText[0] == '\0') {
     const int scan = static_cast<std::uint8_t>(keyText[1]);
-    if (scan < scanF1 || scan > scanF10) return {};
-    return "F" + std::to_string(scan - scanF1 + 1);
+    if (scan < keys::scanF1 || scan > keys::scanF10) return {};
+    return "F" + std::to_string(scan - keys::scanF1 + 1);
   }
   if (keyText.size() != 1) return {};
   const auto c = static_cast<std::uint8_t>(keyText[0]);

@@ -34,7 +34,6 @@ WebPlatform::WebPlatform() { fill(interpreterAttribute); }
 void WebPlatform::fill(std::uint8_t attribute) {
   grid_.fill(attribute);
   dirty_.fill(true);
-  written_.fill(true);
 }
 
 void WebPlatform::keyArrived(std::string text, TimePoint arrivedAt) {
@@ -64,7 +63,6 @@ void WebPlatform::flush() {
 
 void WebPlatform::putCell(int row, int column, Cell cell) {
   if (!inScreen(row, column)) return;
-  written_[static_cast<std::size_t>(row - 1)] = true;
   Cell& target = grid_.at(row, column);
   if (target == cell) return;
   target = cell;
@@ -79,7 +77,6 @@ Cell WebPlatform::cellAt(int row, int column) const {
 void WebPlatform::scrollUp(std::uint8_t attribute) {
   grid_.scrollUp(attribute);
   dirty_.fill(true);
-  written_.fill(true);
 }
 
 void WebPlatform::placeCursor(int row, int column) {
@@ -114,13 +111,8 @@ void WebPlatform::waitForKey(std::optional<TimePoint> deadline) {
 
 void WebPlatform::inputWanted(const InputWanted& wanted) {
   flush();
-  int rows = 0;
-  for (std::size_t row = 0; row < written_.size(); ++row) {
-    if (written_[row]) rows |= 1 << row;
-  }
-  written_.fill(false);
   golf_host_input_wanted(static_cast<int>(wanted.kind),
-                         keynames::namesOf(wanted.keys).c_str(), rows);
+                         keynames::namesOf(wanted.keys).c_str());
 }
 
 void WebPlatform::speak(const Utterance& utterance) {

@@ -72,9 +72,6 @@ class WebPlatform : public Platform {
 
   CellGrid grid_;
   std::array<bool, screenRows> dirty_{};
-  // Written since the page was last told what the program waits for, also
-  // with what they already held (a view shown again).
-  std::array<bool, screenRows> written_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;

@@ -28,14 +28,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
-const std::vector<std::string>& sampleNames() {
-  static const std::vector<std::string> names = {
-      "aha",    "clap",    "doh",   "fh",      "fun", "glass", "golf",
-      "hit",    "hitputt", "nice",  "ohmygod", "pen", "sand",  "sinkputt",
-      "splash", "swing",   "woods", "woohoo",  "wow"};
-  return names;
-}
-
 bool showsChildText(const std::string& screen) {
   for (const char* text : {"RECORDER-NOISE", "wplay:", "not found"}) {
     if (screen.find(text) != std::string::npos) return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/Samples.h"
 #include "support/ScratchDir.h"
 #include "support/Tmux.h"
 
@@ -21,13 +22,11 @@ namespace golf::acceptance {
 namespace fs = std::filesystem;
 using golf::testing::Tmux;
 
+using golf::testing::sampleNames;
 using golf::testing::ScratchDir;
 
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& bytes);
-
-// The nineteen samples an installation provides, without ".wav".
-const std::vector<std::string>& sampleNames();
 
 // What the screen of a child process would show: the recording player's
 // noise, or a player's or the interpreter's complaint.

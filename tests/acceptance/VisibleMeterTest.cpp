@@ -99,6 +99,12 @@ TEST_F(SideBySide,
   shown.start("kavrin", showMeter);
   plain.start("kavrin");
   cramped.start("kavrin", showMeter);
+  // Where the terminal did not grow when asked, the program says so before
+  // its first screen, and a key plays on without the meter.
+  ASSERT_TRUE(cramped.pane().waitForText("so the meter will not be drawn"))
+      << cramped.pane().screen();
+  EXPECT_EQ(shown.pane().screen().find("will not be drawn"), std::string::npos);
+  cramped.pane().sendKeys({"Space"});
   auto expectSameCells = [&](const std::string& when) {
     const std::vector<std::string> cells = gameCells(plain.pane());
     EXPECT_EQ(gameCells(shown.pane()), cells) << when;

@@ -3,16 +3,22 @@
 // by the repository's ./play), which says when no sound device can be
 // opened and shares scripts/game-dir.sh.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "assets/Shell.h"
+#include "support/Samples.h"
 #include "support/Tmux.h"
 
 namespace golf {
@@ -26,6 +32,14 @@ using testing::sampleNames;
 using testing::writeFile;
 
 fs::path repo() { return testing::sourceDir(); }
+
+// A path as the launcher prints it for a shell: quoted when it has to be.
+std::string shellWord(const std::string& path) {
+  const bool plain = path.find_first_not_of(
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                         "0123456789_./+,:@%=-") == std::string::npos;
+  return plain ? path : quoted(path);
+}
 
 std::vector<std::string> dataFiles() {
   std::vector<std::string> files;
@@ -48,33 +62,56 @@ std::vector<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
+// The list of the links game-dir.sh made, beside them.
+const char* const linkList = ".kavrin-links";
+
 class GameDir : public ::testing::Test {
  protected:
   // Runs game-dir.sh from the repository with a HOME of its own; `xdg` is
   // the value of XDG_DATA_HOME, or unset when empty.
   testing::Outcome prepare(const std::string& xdg = "") {
-    const std::string environment =
+    return prepareFrom({repo() / "assets" / "samples", repo() / "assets"}, xdg);
+  }
+  // The same with the data of another installation.
+  testing::Outcome prepareFrom(const std::vector<fs::path>& data,
+                               const std::string& xdg = "") {
+    std::string command =
         "env -u XDG_DATA_HOME HOME=" + quoted(home_.path().string()) +
-        (xdg.empty() ? "" : " XDG_DATA_HOME=" + quoted(xdg));
-    return runShell(environment + " " +
-                    quoted((repo() / "scripts" / "game-dir.sh").string()) +
-                    " " + quoted((repo() / "assets" / "samples").string()) +
-                    " " + quoted((repo() / "assets").string()));
+        (xdg.empty() ? "" : " XDG_DATA_HOME=" + quoted(xdg)) + " " +
+        quoted((repo() / "scripts" / "game-dir.sh").string());
+    for (const fs::path& dir : data) command += " " + quoted(dir.string());
+    return runShell(command);
   }
   fs::path defaultDir() const {
     return home_.path() / ".local" / "share" / "kavrin";
   }
+  // Where each of the installation's names in the game directory leads
+  // ("" for what is not a link).
+  std::map<std::string, fs::path> links() const {
+    std::map<std::string, fs::path> found;
+    for (const std::string& file : dataFiles()) {
+      const fs::path entry = defaultDir() / file;
+      found[file] = fs::is_symlink(entry) ? fs::read_symlink(entry) : "";
+    }
+    return found;
+  }
   testing::TempDir home_;
 };
+
+// The names in a directory, with the list of links beside them.
+std::vector<std::string> withTheList(std::vector<std::string> names) {
+  names.push_back(linkList);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST_F(GameDir, FreshDirectoryGetsEverySampleAndThePage) {
   const auto run = prepare();
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, defaultDir().string() + "\n");
   EXPECT_EQ(run.err, "");
-  std::vector<std::string> expected = dataFiles();
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(namesIn(defaultDir()), expected);  // nothing half made left
+  // Nothing half made left.
+  EXPECT_EQ(namesIn(defaultDir()), withTheList(dataFiles()));
   // Links to the installation's files, not copies: they follow an upgrade,
   // and a removed installation leaves no copy behind.
   for (const std::string& file : dataFiles()) {
@@ -133,7 +170,7 @@ TEST_P(GameDirFinds, OursIsLinkedAnewAndThePlayersIsKept) {
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(entry)));
   }
   // Every other file is linked, and nothing else is left there.
-  EXPECT_EQ(namesIn(defaultDir()).size(), dataFiles().size());
+  EXPECT_EQ(namesIn(defaultDir()), withTheList(dataFiles()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,6 +182,176 @@ INSTANTIATE_TEST_SUITE_P(
                       Found{"ThePlayersOwnLink", "clap.wav", "own link", false},
                       Found{"ADirectory", "kavrin.txt", "dir", false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// An installation of its own: every sample and the page in one directory,
+// copies of the repository's.
+class OtherInstallation {
+ public:
+  OtherInstallation() {
+    for (const std::string& file : dataFiles()) {
+      fs::copy_file(repoCopyOf(file), data() / file);
+    }
+  }
+  fs::path data() const { return root_.path(); }
+  fs::path file(const std::string& name) const { return data() / name; }
+
+ private:
+  testing::TempDir root_;
+};
+
+// The list names every link that was made and where it leads, each at
+// the running installation's file.
+TEST_F(GameDir, TheListNamesEachLinkMadeAndWhereItLeads) {
+  OtherInstallation installed;
+  ASSERT_EQ(prepareFrom({installed.data()}).status, 0);
+  fs::create_directories(home_.path() / "own");
+  writeFile(home_.path() / "own" / "pen.wav", "the player's pen");
+  fs::remove(defaultDir() / "pen.wav");
+  fs::create_symlink(home_.path() / "own" / "pen.wav",
+                     defaultDir() / "pen.wav");
+  const auto run = prepareFrom({installed.data()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string list = readFile(defaultDir() / linkList);
+  std::vector<std::string> lines;
+  std::istringstream in(list);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("#")) lines.push_back(line);
+  }
+  std::vector<std::string> expected;
+  for (const std::string& file : dataFiles()) {
+    if (file != "pen.wav") {
+      expected.push_back(file + " " + installed.file(file).string());
+    }
+  }
+  EXPECT_EQ(lines, expected) << list;
+  EXPECT_NE(list.find("player's own"), std::string::npos) << list;
+}
+
+// One game directory, run from one installation, then another, then the
+// first again: each start's links lead to the running one's files, and
+// what the player made (a file, a link elsewhere, even a link into an
+// installation that the list does not name) is kept throughout.
+TEST_F(GameDir, EachStartPointsTheLinksItMadeAtTheRunningInstallation) {
+  OtherInstallation first, second;
+  fs::create_directories(defaultDir());
+  fs::create_directories(home_.path() / "own");
+  writeFile(home_.path() / "own" / "clap.wav", "the player's clap");
+  fs::create_symlink(home_.path() / "own" / "clap.wav",
+                     defaultDir() / "clap.wav");
+  writeFile(defaultDir() / "fun.wav", "the player's fun");
+  ASSERT_EQ(prepareFrom({first.data()}).status, 0);
+  // The player's own choice: the second installation's woods, in place
+  // of the link the list names.
+  fs::remove(defaultDir() / "woods.wav");
+  fs::create_symlink(second.file("woods.wav"), defaultDir() / "woods.wav");
+  for (const OtherInstallation* running : {&second, &first, &second}) {
+    const auto run = prepareFrom({running->data()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const auto& [file, leads] : links()) {
+      if (file == "clap.wav") {
+        EXPECT_EQ(leads, home_.path() / "own" / "clap.wav");
+      } else if (file == "fun.wav") {
+        EXPECT_EQ(readFile(defaultDir() / file), "the player's fun");
+      } else if (file == "woods.wav") {
+        EXPECT_EQ(leads, second.file("woods.wav"));
+      } else {
+        EXPECT_EQ(leads, running->file(file)) << file;
+      }
+    }
+  }
+}
+
+// What a game directory may hold before there is a list to go by (an
+// earlier version made the links), or where the list cannot be used.
+struct Beforehand {
+  const char* name;
+  // What stands where the list goes: nothing, a damaged list, one that
+  // cannot be replaced.
+  const char* list;
+};
+void PrintTo(const Beforehand& row, std::ostream* out) { *out << row.name; }
+
+class WithoutAListToGoBy : public GameDir,
+                           public ::testing::WithParamInterface<Beforehand> {};
+
+// A link counts as the game's when it leads into kavrin's data (an
+// installation's directory of samples and page, or the repository's), and
+// is pointed at the running installation; a link elsewhere is the
+// player's.
+TEST_P(WithoutAListToGoBy, LinksIntoKavrinsDataAreTheGamesOwn) {
+  OtherInstallation running;
+  fs::create_directories(defaultDir());
+  // From the repository (as ./play made them), from another installation,
+  // and the player's own folder of samples, which holds no page.
+  fs::create_symlink(repoCopyOf("golf.wav"), defaultDir() / "golf.wav");
+  fs::create_symlink(repoCopyOf("kavrin.txt"), defaultDir() / "kavrin.txt");
+  OtherInstallation earlier;
+  fs::create_symlink(earlier.file("splash.wav"), defaultDir() / "splash.wav");
+  fs::create_directories(home_.path() / "own");
+  for (const std::string& sample : sampleNames()) {
+    fs::copy_file(repoCopyOf(sample + ".wav"),
+                  home_.path() / "own" / (sample + ".wav"));
+  }
+  fs::create_symlink(home_.path() / "own" / "hit.wav",
+                     defaultDir() / "hit.wav");
+
+  const fs::path list = defaultDir() / linkList;
+  const std::string kind = GetParam().list;
+  if (kind == "damaged") {
+    writeFile(list, "golf.wav " + repoCopyOf("golf.wav").string() +
+                        "\n\x01\x02 not a line of the list\n");
+  } else if (kind == "a directory") {
+    fs::create_directory(list);
+  } else if (kind == "read-only") {
+    writeFile(list, "# only a header\n");
+    fs::permissions(list, fs::perms::owner_read | fs::perms::group_read);
+  }
+
+  const auto run = prepareFrom({running.data()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto found = links();
+  for (const char* file : {"golf.wav", "kavrin.txt", "splash.wav"}) {
+    EXPECT_EQ(found.at(file), running.file(file)) << file;
+  }
+  EXPECT_EQ(found.at("hit.wav"), home_.path() / "own" / "hit.wav");
+  // A list that cannot be replaced is left as it was.
+  if (kind == "a directory") {
+    EXPECT_TRUE(fs::is_directory(list));
+  } else if (kind == "read-only") {
+    EXPECT_EQ(readFile(list), "# only a header\n");
+  }
+  if (kind == "none" || kind == "damaged") {
+    EXPECT_NE(readFile(list).find("\ngolf.wav " +
+                                  running.file("golf.wav").string() + "\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(list).find("hit.wav"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameDir, WithoutAListToGoBy,
+    ::testing::Values(Beforehand{"NoListYet", "none"},
+                      Beforehand{"ADamagedList", "damaged"},
+                      Beforehand{"ADirectoryInItsPlace", "a directory"},
+                      Beforehand{"AListWithoutWritePermission", "read-only"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A link the list names but the player has since replaced with one of
+// their own (it leads elsewhere than the list says) is theirs.
+TEST_F(GameDir, ALinkThePlayerReplacedIsTheirs) {
+  OtherInstallation first, second;
+  ASSERT_EQ(prepareFrom({first.data()}).status, 0);
+  fs::remove(defaultDir() / "aha.wav");
+  fs::create_symlink(second.file("doh.wav"), defaultDir() / "aha.wav");
+  ASSERT_EQ(prepareFrom({second.data()}).status, 0);
+  ASSERT_EQ(prepareFrom({first.data()}).status, 0);
+  EXPECT_EQ(fs::read_symlink(defaultDir() / "aha.wav"), second.file("doh.wav"));
+  EXPECT_EQ(fs::read_symlink(defaultDir() / "wow.wav"), first.file("wow.wav"));
+  EXPECT_EQ(readFile(defaultDir() / linkList).find("\naha.wav "),
+            std::string::npos);
+}
 
 TEST_F(GameDir, PlayersFilesAndChangedDataAreLeftAlone) {
   fs::create_directories(defaultDir());
@@ -163,7 +370,7 @@ TEST_F(GameDir, PlayersFilesAndChangedDataAreLeftAlone) {
   // What was missing has been filled in.
   EXPECT_TRUE(readFile(defaultDir() / "splash.wav") ==
               readFile(repoCopyOf("splash.wav")));
-  EXPECT_EQ(namesIn(defaultDir()).size(), dataFiles().size() + 2);
+  EXPECT_EQ(namesIn(defaultDir()).size(), dataFiles().size() + 3);
 
   // A second run changes nothing.
   const auto again = prepare();
@@ -228,6 +435,111 @@ TEST(Play, SaysWhatWasWrongBeforeBuildingAnything) {
                            "[kavrin|tolvek|murzel|web]\n"
                            "       ./play --check-sound | --help\n");
   }
+}
+
+// ./play in a copy of its own with a stand-in for cmake, which records how
+// it was called and builds nothing (or pretends to, the first time), and
+// one for the launcher the build would make.
+class PlayBuilds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_.path() / "scripts");
+    fs::copy_file(repo() / "play", root_.path() / "play");
+    fs::copy_file(repo() / "scripts" / "deps.sh",
+                  root_.path() / "scripts" / "deps.sh");
+    fs::create_directories(tools_.path());
+    writeFile(tools_.path() / "cmake",
+              "#!/bin/sh\n"
+              "echo \"$*\" >> \"$CMAKE_CALLS\"\n"
+              "case \"$1\" in\n"
+              "  -S) mkdir -p \"$4/launcher\"; : > \"$4/CMakeCache.txt\"\n"
+              "      printf '#!/bin/sh\\necho launcher \"$*\"\\n' "
+              "> \"$4/launcher/kavrin-play\"\n"
+              "      chmod +x \"$4/launcher/kavrin-play\"\n"
+              "      echo '-- Build files have been written' ;;\n"
+              "  --build)\n"
+              "    if [ -n \"${FAIL_BUILD:-}\" ]; then\n"
+              "      echo 'ClubBag.cpp:1: error: no' >&2; exit 2\n"
+              "    fi\n"
+              "    if [ ! -f \"$2/built\" ]; then\n"
+              "      echo 'Consolidate compiler generated dependencies of "
+              "target golfcore'\n"
+              "      echo '[ 40%] Building CXX object core/ClubBag.cpp.o'\n"
+              "      echo '[ 60%] Built target golfcore'\n"
+              "      echo '[100%] Linking CXX executable ../bin/kavrin'\n"
+              "      : > \"$2/built\"\n"
+              "    fi\n"
+              "    echo '[100%] Built target kavrin' ;;\n"
+              "esac\n");
+    fs::permissions(tools_.path() / "cmake", fs::perms::owner_all);
+  }
+  testing::Outcome play(const std::string& variables = "") {
+    return runShell("env -u CMAKE_BUILD_PARALLEL_LEVEL " + variables +
+                    " PATH=" + quoted(tools_.path().string()) + ":\"$PATH\"" +
+                    " CMAKE_CALLS=" + quoted(calls().string()) + " " +
+                    quoted((root_.path() / "play").string()) + " --show-meter");
+  }
+  fs::path calls() const { return tools_.path() / "calls"; }
+  std::string build() const { return (root_.path() / "build").string(); }
+  testing::TempDir root_;
+  testing::TempDir tools_;
+};
+
+// A first build says what each stage does and shows the build's own work
+// (not the targets it finds done); a start with nothing to build says
+// nothing before the launcher.
+TEST_F(PlayBuilds, AFirstBuildSaysWhatItDoesAndALaterStartSaysNothing) {
+  const auto first = play("CMAKE_BUILD_PARALLEL_LEVEL=3");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const std::regex expected(
+      "\\./play: the first start in this copy: checking the Debian packages "
+      "the build needs\n"
+      "\\./play: configuring the build in build/\n"
+      "\\./play: building kavrin and the sound player with 3 jobs\n"
+      "\\[ 40%\\] Building CXX object core/ClubBag\\.cpp\\.o\n"
+      "\\[100%\\] Linking CXX executable \\.\\./bin/kavrin\n"
+      "\\./play: built in [0-9]+ s\n"
+      "launcher --show-meter\n");
+  EXPECT_TRUE(std::regex_match(first.out, expected)) << first.out;
+  EXPECT_EQ(first.err, "");
+
+  const auto again = play("CMAKE_BUILD_PARALLEL_LEVEL=3");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "launcher --show-meter\n");
+  EXPECT_EQ(readFile(calls()),
+            "-S " + root_.path().string() + " -B " + build() + "\n" +
+                "--build " + build() + " -j 3 --target kavrin wplay\n" + "-S " +
+                root_.path().string() + " -B " + build() + "\n" + "--build " +
+                build() + " -j 3 --target kavrin wplay\n");
+}
+
+// A build that fails stops ./play with its status, the launcher unstarted.
+TEST_F(PlayBuilds, AFailedBuildStartsNothing) {
+  const auto run = play("FAIL_BUILD=1");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "ClubBag.cpp:1: error: no\n");
+  EXPECT_EQ(run.out.find("launcher"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("built in"), std::string::npos) << run.out;
+}
+
+TEST_F(PlayBuilds, RunsAsManyJobsAsCoresOrAsTheEnvironmentSays) {
+  const auto cores = runShell("nproc");
+  for (const auto& [variables, jobs] :
+       {std::pair<std::string, std::string>{
+            "", cores.out.substr(0, cores.out.find('\n'))},
+        {"CMAKE_BUILD_PARALLEL_LEVEL=2", "2"}}) {
+    fs::remove(calls());
+    const auto run = play(variables);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readFile(calls()).find(" -j " + jobs + " --target kavrin"),
+              std::string::npos)
+        << variables << ": " << readFile(calls());
+  }
+  const auto wrong = play("CMAKE_BUILD_PARALLEL_LEVEL=many");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err,
+            "./play: CMAKE_BUILD_PARALLEL_LEVEL is a number of jobs, not "
+            "\"many\"\n");
 }
 
 // ALSA set-ups for the sound check: a device that takes anything, and none.
@@ -436,8 +748,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "no program called wplay (kavrin, tolvek or murzel)"},
         Refusal{"TwoPrograms", "kavrin-play", "kavrin murzel",
                 "one program at a time (kavrin, then murzel)"},
-        Refusal{"ProgramAfterItsOwnName", "kavrin", "murzel",
-                "kavrin takes no program name (murzel): start murzel itself"},
+        Refusal{"AnotherProgramsName", "kavrin", "murzel",
+                "kavrin starts only kavrin: to start murzel, run \"murzel\" "
+                "or \"kavrin-play murzel\""},
+        Refusal{"ItsOwnName", "tolvek", "tolvek",
+                "tolvek takes no program name: \"tolvek\" alone starts "
+                "tolvek"},
         Refusal{"AnotherWord", "murzel", "fast", "unexpected argument fast"},
         Refusal{"UnknownOption", "tolvek", "--loud", "unknown option --loud"},
         Refusal{"UnknownOptionAmongGoodOnes", "kavrin", "--show-meter --bogus",
@@ -462,77 +778,67 @@ TEST_F(Installed, EveryNameTellsItsVersionAndHelp) {
     EXPECT_NE(help.out.find("  --show-meter  "), std::string::npos);
     EXPECT_NE(help.out.find("  --check-sound  "), std::string::npos);
     EXPECT_EQ(launch(name, "-h").out, help.out) << name;
-    const std::string page =
-        std::string(name) == "kavrin-play" ? "kavrin" : name;
-    EXPECT_NE(help.out.find("man 6 " + page + "\n"), std::string::npos)
-        << help.out;
     EXPECT_FALSE(fs::exists(gameDir())) << name;
   }
   EXPECT_EQ(testing::projectVersion().find_first_not_of("0123456789."),
             std::string::npos);
 }
 
-TEST_F(Installed, WithoutASoundDeviceTheNoticeComesFirstAndAKeyStarts) {
-  standIn("tolvek");
-  const std::string reason = noDeviceReason();
-  const auto run = launch("tolvek", "", kNoDevice, "x");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(
-      run.out.rfind("No sound device could be opened:\n  " + reason + "\n", 0),
-      0u)
-      << run.out;
-  const std::string readme =
-      (prefix_.path() / "share" / "doc" / "kavrin" / "README.md").string();
-  for (const std::string& text :
-       {std::string("meters of tolvek are heard, not seen"),
-        "\"When nothing is heard\" in the README:\n  " + readme + "\n",
-        std::string("man 6 tolvek"),
-        std::string("start tolvek with --show-meter"),
-        std::string(
-            "\nPress q to leave, or any other key to start tolvek.\n")}) {
-    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
-  }
-  // The README the notice names is there, with the section it names.
-  EXPECT_NE(readFile(readme).find("When nothing is heard"), std::string::npos);
-  // The program comes after the notice.
-  ASSERT_TRUE(run.out.ends_with("tolvek.\n" + started("tolvek"))) << run.out;
-}
-
-TEST_F(Installed, QAtTheNoticeEndsWithoutStartingTheProgram) {
-  standIn("kavrin");
-  for (const char* keys : {"q", "Q", ""}) {
-    const auto run = launch("kavrin", "", kNoDevice, keys);
-    EXPECT_EQ(run.status, 0) << keys;
-    EXPECT_NE(run.out.find("No sound device could be opened"),
-              std::string::npos);
-    EXPECT_EQ(run.out.find(started("kavrin")), std::string::npos)
-        << keys << "\n"
-        << run.out;
+// The help names the installation's own manual page: by its name where
+// man finds it by that (man looks beside every directory on the PATH),
+// by its path where it does not.
+TEST_F(Installed, TheHelpNamesAManualPageThatManShows) {
+  for (const char* name : {"kavrin", "tolvek", "murzel", "kavrin-play"}) {
+    const std::string page =
+        std::string(name) == "kavrin-play" ? "kavrin" : name;
+    const fs::path file =
+        prefix_.path() / "share" / "man" / "man6" / (page + ".6.gz");
+    const std::string byPath = "man -l " + shellWord(file.string());
+    const auto help = launch(name, "--help");
+    EXPECT_NE(help.out.find("See the manual page: " + byPath + "\n"),
+              std::string::npos)
+        << help.out;
+    const auto onPath = runShell("PATH=" + quoted(bin().string()) +
+                                 ":\"$PATH\" " + environment(kDevice) +
+                                 quoted((bin() / name).string()) + " --help");
+    EXPECT_NE(onPath.out.find("See the manual page: man 6 " + page + "\n"),
+              std::string::npos)
+        << onPath.out;
+    // Both show the page.
+    for (const std::string& command :
+         {byPath,
+          "PATH=" + quoted(bin().string()) + ":\"$PATH\" man 6 " + page}) {
+      const auto shown =
+          runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat " + command);
+      EXPECT_EQ(shown.status, 0) << command << ": " << shown.err;
+      EXPECT_NE(shown.out.find("NAME\n       " + page), std::string::npos)
+          << command;
+    }
   }
 }
 
-TEST_F(Installed, WithTheMeterOnTheNoticeSaysSo) {
-  standIn("murzel");
-  const auto run = launch("murzel", "--show-meter", kNoDevice, " ");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\nThe meter you can see is on (--show-meter).\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_EQ(run.out.find("start murzel with --show-meter"), std::string::npos);
-  EXPECT_TRUE(run.out.ends_with(started("murzel", "1"))) << run.out;
-}
-
-TEST_F(Installed, WithARunningSoundServerNothingIsShown) {
-  standIn("kavrin");
-  environment(kDevice);
-  const auto run =
-      runShell("env -u ALSA_CONFIG_PATH -u KAVRIN_SHOW_METER HOME=" +
-               quoted(home_.path().string()) +
-               " XDG_DATA_HOME=" + quoted(data().string()) + " " +
-               quoted(repo().string() + "/tests/support/with-pipewire.sh") +
-               " " + quoted((bin() / "kavrin").string()));
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, started("kavrin"));
+// Without a terminal there is nobody to read a notice: with a sound device
+// or without, the program says what the manual says (status 1), after the
+// game directory has been prepared.
+TEST_F(Installed, WithoutATerminalTheProgramSaysItNeedsOneAndEndsWithOne) {
+  for (const char* alsa : {kDevice, kNoDevice}) {
+    for (const char* name : {"kavrin", "tolvek", "murzel"}) {
+      const auto run = launch(name, "", alsa, "q");
+      EXPECT_EQ(run.status, 1) << name;
+      EXPECT_EQ(run.out, "") << name;
+      EXPECT_EQ(run.err,
+                std::string(name) +
+                    ": standard input and output must be a terminal\n");
+      EXPECT_TRUE(fs::is_symlink(gameDir() / "golf.wav")) << name;
+    }
+  }
+  // What needs no terminal still ends well without one.
+  standIn("tone-bench");
+  for (const char* arguments : {"--help", "--version", "--check-sound"}) {
+    const auto run = launch("kavrin", arguments, kNoDevice);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_FALSE(run.out.empty()) << arguments;
+  }
 }
 
 // The launcher in a terminal: what it says before the start stays on the
@@ -543,19 +849,100 @@ class LauncherInATerminal : public Installed {
     if (!testing::Tmux::available()) GTEST_SKIP() << "tmux is not installed";
     Installed::SetUp();
   }
-  // A pane of `columns` x `rows` whose shell starts the launcher `line`.
-  testing::Tmux& open(int columns, int rows, const std::string& line,
-                      const std::string& alsa = kDevice) {
+  // A pane of `columns` x `rows` whose shell runs `command` and then
+  // prints its status.
+  testing::Tmux& run(int columns, int rows, const std::string& command,
+                     const std::string& alsa = kDevice) {
     pane_.emplace(columns, rows,
                   environment(alsa) + "ENV=/dev/null PS1='$ ' /bin/dash");
     EXPECT_TRUE(pane_->waitForRow(1, "$"));
-    pane_->sendText(quoted((bin() / "").string()) + line +
-                    "; echo exit-status=$?");
+    pane_->sendText(command + "; echo exit-status=$?");
     pane_->sendKeys({"Enter"});
     return *pane_;
   }
+  // The same for the launcher `line` (its name and arguments).
+  testing::Tmux& open(int columns, int rows, const std::string& line,
+                      const std::string& alsa = kDevice) {
+    return run(columns, rows, quoted((bin() / "").string()) + line, alsa);
+  }
   std::optional<testing::Tmux> pane_;
 };
+
+// Wide enough that no path the launcher prints is broken over two rows.
+constexpr int wide = 250;
+
+TEST_F(LauncherInATerminal,
+       WithoutASoundDeviceTheNoticeComesFirstAndAKeyStarts) {
+  standIn("tolvek");
+  const std::string reason = noDeviceReason();
+  auto& pane = open(wide, 40, "tolvek", kNoDevice);
+  ASSERT_TRUE(pane.waitForText(
+      "\nPress q to leave, or any other key to start tolvek.\n"))
+      << pane.screen();
+  const std::string notice = pane.screen();
+  const std::string readme =
+      (prefix_.path() / "share" / "doc" / "kavrin" / "README.md").string();
+  for (const std::string& text :
+       {"\nNo sound device could be opened:\n  " + reason + "\n",
+        std::string("meters of tolvek are heard, not seen"),
+        "\"When nothing is heard\" in the README:\n  " + readme + "\n",
+        std::string("or the manual page (man -l "),
+        std::string("start tolvek with --show-meter")}) {
+    EXPECT_NE(notice.find(text), std::string::npos) << text << "\n" << notice;
+  }
+  // The README the notice names is there, with the section it names.
+  EXPECT_NE(readFile(readme).find("When nothing is heard"), std::string::npos);
+  EXPECT_FALSE(fs::exists(gameDir())) << "nothing is prepared before the key";
+  // The program comes after the key.
+  pane.sendKeys({"x"});
+  ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+  EXPECT_NE(pane.screen().find("start tolvek.\n" + started("tolvek")),
+            std::string::npos)
+      << pane.screen();
+}
+
+TEST_F(LauncherInATerminal, QAtTheNoticeEndsWithoutStartingTheProgram) {
+  standIn("kavrin");
+  for (const char* key : {"q", "Q"}) {
+    auto& pane = open(wide, 40, "kavrin", kNoDevice);
+    ASSERT_TRUE(pane.waitForText("Press q to leave")) << pane.screen();
+    pane.sendKeys({key});
+    ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+    EXPECT_EQ(pane.screen().find(started("kavrin")), std::string::npos)
+        << key << "\n"
+        << pane.screen();
+  }
+}
+
+TEST_F(LauncherInATerminal, WithTheMeterOnTheNoticeSaysSo) {
+  standIn("murzel");
+  auto& pane = open(wide, 40, "murzel --show-meter", kNoDevice);
+  ASSERT_TRUE(pane.waitForText("Press q to leave")) << pane.screen();
+  EXPECT_NE(
+      pane.screen().find("\nThe meter you can see is on (--show-meter).\n"),
+      std::string::npos)
+      << pane.screen();
+  EXPECT_EQ(pane.screen().find("start murzel with --show-meter"),
+            std::string::npos);
+  pane.sendKeys({"Space"});
+  ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+  EXPECT_NE(pane.screen().find(started("murzel", "1")), std::string::npos)
+      << pane.screen();
+}
+
+TEST_F(LauncherInATerminal, WithARunningSoundServerNothingIsShown) {
+  standIn("kavrin");
+  auto& pane =
+      run(wide, 40,
+          "env -u ALSA_CONFIG_PATH " +
+              quoted(repo().string() + "/tests/support/with-pipewire.sh") +
+              " " + quoted((bin() / "kavrin").string()));
+  ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+  EXPECT_NE(pane.screen().find("\n" + started("kavrin") + "exit-status=0\n"),
+            std::string::npos)
+      << pane.screen();
+  EXPECT_EQ(pane.screen().find("No sound device"), std::string::npos);
+}
 
 TEST_F(LauncherInATerminal, AFailedStartWaitsForAKey) {
   standIn("kavrin", 1, "kavrin: the terminal is too small");
@@ -581,79 +968,146 @@ struct Room {
   const char* name;
   int columns;
   int rows;
-  bool enough;
 };
 void PrintTo(const Room& row, std::ostream* out) { *out << row.name; }
 
 class MeterRoom : public LauncherInATerminal,
                   public ::testing::WithParamInterface<Room> {};
 
-TEST_P(MeterRoom, TheLauncherSaysWhenTheMeterCannotBeDrawn) {
+// Every process now and its parent, from /proc.
+std::map<pid_t, pid_t> parentsNow() {
+  std::map<pid_t, pid_t> parents;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = readFile(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    parents[std::stoi(name)] = parent;
+  }
+  return parents;
+}
+
+// The first child of `pid` (0: none).
+pid_t childOf(pid_t pid) {
+  for (const auto& [child, parent] : parentsNow()) {
+    if (parent == pid) return child;
+  }
+  return 0;
+}
+
+// The processes that descend from `pid` now.
+std::set<pid_t> descendantsOf(pid_t pid) {
+  const std::map<pid_t, pid_t> parents = parentsNow();
+  std::set<pid_t> found;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [child, parent] : parents) {
+      if ((parent == pid || found.count(parent)) && !found.count(child)) {
+        found.insert(child);
+        grew = true;
+      }
+    }
+  }
+  return found;
+}
+
+bool gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
+struct PassedSignal {
+  const char* name;
+  int signal;
+  // Sent to the program as well, as pkill -x finds both by the game's
+  // name, or as the terminal sends Ctrl-C to both.
+  bool toTheProgramToo;
+};
+void PrintTo(const PassedSignal& row, std::ostream* out) { *out << row.name; }
+
+class SignalToTheLauncher : public LauncherInATerminal,
+                            public ::testing::WithParamInterface<PassedSignal> {
+};
+
+// A signal that ends a program, sent to the launcher while the game runs
+// its shell with a job: the game ends as if it had got it itself (its
+// terminal given back, the shell and its job ended), nothing of it is left
+// running, and the status is the one the manual lists.
+TEST_P(SignalToTheLauncher, EndsTheGameAsTheSignalWouldAndLeavesNothing) {
+  const PassedSignal& passed = GetParam();
+  fs::create_directories(gameDir());
+  writeFile(gameDir() / "kavrin.cfg", "wplay /q\r\n");
+  auto& pane = open(80, 25, "kavrin");
+  ASSERT_TRUE(pane.waitForCells(10, 22, U" Would You Like Instructions? <Y/N>"))
+      << pane.screen();
+  ASSERT_TRUE(pane.sendUntil({"Escape"}, [&] {
+    return pane.cells(25, 1, 21) == U" Press y to exit game";
+  })) << pane.screen();
+  pane.sendKeys({"s"});
+  ASSERT_TRUE(pane.waitForText("Type exit to return to the golf game."))
+      << pane.screen();
+  const fs::path jobFile = home_.path() / "job";
+  pane.typeLine("sh -c 'echo $$ > " + quoted(jobFile.string()) +
+                "; exec sleep 900'");
+  ASSERT_TRUE(pane.waitFor([&] { return !readFile(jobFile).empty(); }))
+      << pane.screen();
+
+  // The pane's shell started the launcher, which started the program.
+  const pid_t launcher = childOf(std::stoi(pane.display("#{pane_pid}")));
+  ASSERT_GT(launcher, 0);
+  const pid_t program = childOf(launcher);
+  ASSERT_GT(program, 0);
+  const std::set<pid_t> game = descendantsOf(launcher);
+  ASSERT_GE(game.size(), 3u) << "the program, its shell and the job";
+  ASSERT_EQ(kill(launcher, passed.signal), 0);
+  if (passed.toTheProgramToo) kill(program, passed.signal);
+
+  EXPECT_TRUE(pane.waitForText(
+      "exit-status=" + std::to_string(128 + passed.signal) + "\n"))
+      << pane.screen();
+  for (const pid_t pid : game) {
+    EXPECT_TRUE(pane.waitFor([&] { return gone(pid); }))
+        << "process " << pid << " of the game is left";
+    if (!gone(pid)) kill(pid, SIGKILL);
+  }
+  EXPECT_TRUE(gone(launcher));
+  // The terminal as the shell had it before.
+  EXPECT_EQ(pane.display("#{alternate_on}"), "0");
+  EXPECT_EQ(pane.display("#{cursor_flag}"), "1");
+  pane.typeLine(
+      "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
+      "-e -icanon -e -echo)");
+  EXPECT_TRUE(pane.waitForText("\nmodes: icanon echo\n")) << pane.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, SignalToTheLauncher,
+    ::testing::Values(PassedSignal{"Term", SIGTERM, false},
+                      PassedSignal{"Hup", SIGHUP, false},
+                      PassedSignal{"Int", SIGINT, false},
+                      PassedSignal{"Quit", SIGQUIT, false},
+                      PassedSignal{"TermToBoth", SIGTERM, true},
+                      PassedSignal{"IntToBoth", SIGINT, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Whether the meter can be drawn is the program's to say, once it has
+// asked the terminal to grow: the launcher starts it without a word of it,
+// whatever the terminal's size.
+TEST_P(MeterRoom, TheLauncherLeavesTheMeterToTheProgram) {
   const Room& room = GetParam();
   standIn("murzel");
   auto& pane = open(room.columns, room.rows, "murzel --show-meter");
-  const std::string size = std::to_string(room.rows) + " rows and " +
-                           std::to_string(room.columns) + " columns";
-  if (room.enough) {
-    ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
-    EXPECT_EQ(pane.screen().find("will not be drawn"), std::string::npos)
-        << pane.screen();
-    EXPECT_NE(pane.screen().find(started("murzel", "1")), std::string::npos);
-    return;
-  }
-  ASSERT_TRUE(pane.waitForText(
-      "\nor ten spare columns beside it (90 columns or more). This terminal "
-      "has\n"))
-      << pane.screen();
-  EXPECT_NE(pane.screen().find(size + ", so the meter will not be drawn"),
-            std::string::npos)
-      << pane.screen();
-  EXPECT_NE(pane.screen().find("Press q to leave, or any other key to start "
-                               "murzel."),
-            std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(pane.screen().find("\nexit-status="), std::string::npos);
-  pane.sendKeys({"Enter"});
   ASSERT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
-  EXPECT_NE(pane.screen().find(started("murzel", "1")), std::string::npos);
-}
-
-// Without a sound device as well, the notice never says that the meter is
-// on when the terminal has no room to draw it.
-class MeterRoomWithoutSound : public LauncherInATerminal,
-                              public ::testing::WithParamInterface<Room> {};
-
-TEST_P(MeterRoomWithoutSound, TheNoticeSaysTheMeterIsOnOnlyWhenItIsDrawn) {
-  const Room& room = GetParam();
-  standIn("murzel");
-  auto& pane = open(room.columns, room.rows, "murzel --show-meter", kNoDevice);
-  ASSERT_TRUE(pane.waitForText("Press q to leave, or any other key to start"))
+  EXPECT_EQ(pane.screen().find("will not be drawn"), std::string::npos)
       << pane.screen();
-  const std::string screen = pane.screen();
-  EXPECT_NE(screen.find("No sound device could be opened:"), std::string::npos)
-      << screen;
-  EXPECT_EQ(screen.find("start murzel with --show-meter"), std::string::npos)
-      << screen;
-  const bool saysOn =
-      screen.find("The meter you can see is on (--show-meter).") !=
-      std::string::npos;
-  const bool saysNotDrawn =
-      screen.find("so the meter will not be drawn") != std::string::npos;
-  EXPECT_EQ(saysOn, room.enough) << screen;
-  EXPECT_EQ(saysNotDrawn, !room.enough) << screen;
-  pane.sendKeys({"q"});
-  EXPECT_TRUE(pane.waitForText("\nexit-status=0\n")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("Press q"), std::string::npos) << pane.screen();
 }
-
-INSTANTIATE_TEST_SUITE_P(Installed, MeterRoomWithoutSound,
-                         ::testing::Values(Room{"Exactly80x25", 80, 25, false},
-                                           Room{"ARowSpare", 80, 26, true}),
-                         [](const auto& row) {
-                           return std::string(row.param.name);
-                         });
 
 // The launcher that ./play starts in a clone, where no manual page is
-// installed: what it tells the reader to open is there.
+// installed: what it tells the reader to open is there (the sound notice
+// names it as the help does).
 TEST(BuildTreeLauncher, NamesManualPagesThatAreThere) {
   const fs::path build = fs::path(testing::binDir()).parent_path();
   testing::TempDir home;
@@ -666,17 +1120,12 @@ TEST(BuildTreeLauncher, NamesManualPagesThatAreThere) {
     const std::string launcher =
         quoted((build / "launcher" / program).string());
     const std::string page = (build / "man" / program).string() + ".6";
-    const auto notice = runShell("printf q | " + environment + launcher);
-    EXPECT_EQ(notice.status, 0) << notice.err;
-    EXPECT_NE(notice.out.find("or the manual page (man -l " + page +
-                              "), under SOUND.\n"),
-              std::string::npos)
-        << notice.out;
-    EXPECT_EQ(notice.out.find("man 6"), std::string::npos) << notice.out;
     const auto help = runShell(environment + launcher + " --help");
-    EXPECT_NE(help.out.find("See the manual page: man -l " + page + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        help.out.find("See the manual page: man -l " + shellWord(page) + "\n"),
+        std::string::npos)
         << help.out;
+    EXPECT_EQ(help.out.find("man 6"), std::string::npos) << help.out;
     const auto shown =
         runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " + quoted(page));
     EXPECT_EQ(shown.status, 0) << shown.err;
@@ -686,13 +1135,14 @@ TEST(BuildTreeLauncher, NamesManualPagesThatAreThere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Installed, MeterRoom,
-    ::testing::Values(Room{"Exactly80x25", 80, 25, false},
-                      Room{"NineColumnsSpare", 89, 25, false},
-                      Room{"ARowSpare", 80, 26, true},
-                      Room{"TenColumnsSpare", 90, 25, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Installed, MeterRoom,
+                         ::testing::Values(Room{"Exactly80x25", 80, 25},
+                                           Room{"NineColumnsSpare", 89, 25},
+                                           Room{"ARowSpare", 80, 26},
+                                           Room{"TenColumnsSpare", 90, 25}),
+                         [](const auto& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace golf

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "assets/Shell.h"
 #include "players/WavFile.h"
+#include "support/Samples.h"
 
 namespace golf {
 namespace {
@@ -65,14 +67,18 @@ TEST(Samples, AllTogetherStayUnderOneMebibyte) {
   EXPECT_LT(total, 1024u * 1024u);
 }
 
-TEST(Samples, DirectoryHoldsNothingButTheNineteen) {
+// The directory holds exactly the samples the launcher links into the game
+// directory.
+TEST(Samples, DirectoryHoldsTheSamplesTheLauncherLinks) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(
            fs::path(testing::sourceDir()) / "assets" / "samples")) {
     found.push_back(entry.path().stem().string());
   }
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, sampleNames());
+  std::vector<std::string> linked = sampleNames();
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(found, linked);
 }
 
 std::vector<std::string> listedEffects() {
@@ -87,9 +93,41 @@ std::vector<std::string> listedEffects() {
   return names;
 }
 
+// The voices assets/make-samples speaks: its lines "name|voice|...".
+std::vector<std::string> recipeVoices() {
+  std::ifstream recipe(testing::sourceDir() + "/assets/make-samples");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(recipe, line);) {
+    const auto quote = line.find_first_not_of(' ');
+    const auto bar = line.find('|');
+    if (quote == std::string::npos || line[quote] != '"' ||
+        bar == std::string::npos) {
+      continue;
+    }
+    names.push_back(line.substr(quote + 1, bar - quote - 1));
+  }
+  return names;
+}
+
+// Every sample has its recipe: an effect of the generator or a voice of
+// the speech synthesiser, and none both.
+TEST(Samples, EachIsAnEffectOrAVoiceOfTheRecipe) {
+  const std::vector<std::string> effects = listedEffects();
+  const std::vector<std::string> voices = recipeVoices();
+  ASSERT_FALSE(voices.empty());
+  for (const std::string& name : sampleNames()) {
+    const bool effect =
+        std::find(effects.begin(), effects.end(), name) != effects.end();
+    const bool voice =
+        std::find(voices.begin(), voices.end(), name) != voices.end();
+    EXPECT_NE(effect, voice) << name;
+  }
+  EXPECT_EQ(effects.size() + voices.size(), sampleNames().size());
+}
+
 TEST(Samples, GeneratorRemakesEveryEffectByteForByte) {
   const std::vector<std::string> effects = listedEffects();
-  ASSERT_EQ(effects.size(), 12u);
+  ASSERT_FALSE(effects.empty());
   testing::TempDir dir;
   for (const std::string& name : effects) {
     SCOPED_TRACE(name);

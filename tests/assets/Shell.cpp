@@ -61,12 +61,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-const std::vector<std::string>& sampleNames() {
-  static const std::vector<std::string> names = {
-      "aha",    "clap",    "doh",   "fh",      "fun", "glass", "golf",
-      "hit",    "hitputt", "nice",  "ohmygod", "pen", "sand",  "sinkputt",
-      "splash", "swing",   "woods", "woohoo",  "wow"};
-  return names;
-}
-
 }  // namespace golf::testing

@@ -38,7 +38,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The nineteen samples every installation provides.
-const std::vector<std::string>& sampleNames();
-
 }  // namespace golf::testing

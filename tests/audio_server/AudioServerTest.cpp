@@ -12,67 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "audio_server/ServerRuns.h"
 #include "core/Core.h"
 #include "core/PuttMeter.h"
 #include "core/SwingMeter.h"
-#include "platform/linux/LinuxPlatform.h"
 #include "support/Paths.h"
 
 namespace golf::testing {
 namespace {
 
 using std::chrono::milliseconds;
-
-constexpr int cueNotes = 3;
-
-// The Linux platform without a terminal, with one key that arrives half a
-// note after the aimed note is heard, by the output's own measure.
-class AimingPlatform : public LinuxPlatform {
- public:
-  AimingPlatform(int aimedStep, TimePoint halfNote)
-      : LinuxPlatform(options()), aimedStep_(aimedStep), halfNote_(halfNote) {}
-
-  static LinuxPlatformOptions options() {
-    LinuxPlatformOptions o;
-    o.terminal = false;
-    o.audio = true;
-    return o;
-  }
-
-  void startTone(int frequencyHz, int counts, TimePoint endsAt) override {
-    const TimePoint started = now();
-    LinuxPlatform::startTone(frequencyHz, counts, endsAt);
-    if (tonesStarted_++ == cueNotes + aimedStep_) {
-      // The latency is known once the tones before have been written.
-      latency = outputLatency();
-      aimedStartedAt = started;
-      if (latency) keyArrives_ = started + *latency + halfNote_;
-    }
-  }
-
-  std::optional<KeyEvent> pollKey() override {
-    if (!keyArrives_ || now() < *keyArrives_) return std::nullopt;
-    KeyEvent key{" ", *keyArrives_};
-    keyArrives_.reset();
-    return key;
-  }
-
-  void meterNote(MeterLadder, int note, TimePoint audibleAt) override {
-    notes.push_back(note);
-    heardAt.push_back(audibleAt);
-  }
-
-  std::optional<TimePoint> latency;
-  TimePoint aimedStartedAt{0};
-  std::vector<int> notes;
-  std::vector<TimePoint> heardAt;
-
- private:
-  int aimedStep_;
-  TimePoint halfNote_;
-  int tonesStarted_ = 0;
-  std::optional<TimePoint> keyArrives_;
-};
 
 void expectLongBuffer() {
   const char* buffer = std::getenv("KAVRIN_AUDIO_BUFFER_MS");
@@ -129,17 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioServerBench, ToneBenchReportsTheLatencyThroughTheServer) {
   expectLongBuffer();
-  const std::string command = "'" + binDir() + "/tone-bench' 2>&1";
-  FILE* bench = popen(command.c_str(), "r");
-  ASSERT_NE(bench, nullptr);
-  std::vector<std::string> lines;
-  char text[256];
-  while (std::fgets(text, sizeof text, bench) != nullptr) {
-    std::string line(text);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    lines.push_back(line);
-  }
-  ASSERT_EQ(pclose(bench), 0);
+  const ProgramRun bench = runProgram(toneBenchCommand(""));
+  ASSERT_EQ(bench.status, 0);
+  const std::vector<std::string>& lines = bench.lines;
   ASSERT_FALSE(lines.empty());
   int latencyMs = -1;
   ASSERT_EQ(std::sscanf(lines.front().c_str(), "audio output latency: %d ms",

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio_server/ServerRuns.h"
 #include "core/Core.h"
 #include "core/PuttMeter.h"
 #include "core/SwingMeter.h"
@@ -35,16 +36,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 double toSeconds(TimePoint t) { return static_cast<double>(t.count()) / 1e9; }
-
-std::string helper() {
-  return "'" + sourceDir() + "/tests/support/with-pipewire.sh'";
-}
-
-// The player's command line for one of the samples.
-std::string wplay(const std::string& sampleName) {
-  return "'" + binDir() + "/wplay' /q '" + sourceDir() + "/assets/samples/" +
-         sampleName + "'";
-}
 
 // Process time of all the process's threads, and its resident memory, as
 // /proc tells them.
@@ -127,11 +118,11 @@ class ServerLoss : public ::testing::Test {
   }
 
   void killServer() {
-    EXPECT_EQ(std::system((helper() + " --kill-server").c_str()), 0);
+    EXPECT_EQ(std::system(serverHelper("--kill-server").c_str()), 0);
     killed_ = true;
   }
   void startServer() {
-    ASSERT_EQ(std::system((helper() + " --start-server").c_str()), 0);
+    ASSERT_EQ(std::system(serverHelper("--start-server").c_str()), 0);
     killed_ = false;
   }
   // Kills the server from another thread, so that the program's own
@@ -234,7 +225,7 @@ TEST_F(ServerLoss, KilledDuringASample) {
   // clap.wav lasts 2.5 s: the player gives up soon after the server goes.
   killServerAfter(milliseconds(800));
   const TimePoint started = platform.now();
-  platform.runCommand(wplay("clap.wav"), CommandMode::Background);
+  platform.runCommand(wplayCommand("clap.wav"), CommandMode::Background);
   const TimePoint played = platform.now() - started;
   waitForKiller();
   EXPECT_LT(played, milliseconds(2200)) << toSeconds(played) << " s";
@@ -268,31 +259,6 @@ TEST_F(ServerLoss, KilledAtAKeyWait) {
 
 // --- The player and the benchmark ----------------------------------------
 
-struct ProgramRun {
-  int status;
-  double seconds;
-  std::vector<std::string> lines;
-};
-
-ProgramRun runProgram(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  FILE* out = popen((command + " 2>&1").c_str(), "r");
-  ProgramRun run{-1, 0, {}};
-  if (out == nullptr) return run;
-  char text[512];
-  while (std::fgets(text, sizeof text, out) != nullptr) {
-    std::string line(text);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    run.lines.push_back(line);
-  }
-  const int status = pclose(out);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  return run;
-}
-
 TEST_F(ServerLoss, ThePlayerPlaysTheSampleToItsEnd) {
   // With the 200 ms buffer the suite runs with, a player that left on its
   // last write would end about that much before the sound.
@@ -301,7 +267,7 @@ TEST_F(ServerLoss, ThePlayerPlaysTheSampleToItsEnd) {
     double seconds;
   };
   for (const Sample& s : {Sample{"clap.wav", 2.5}, Sample{"splash.wav", 1.1}}) {
-    const ProgramRun run = runProgram(wplay(s.name));
+    const ProgramRun run = runProgram(wplayCommand(s.name));
     std::printf("%s, %.2f s long: the player ran %.2f s\n", s.name, s.seconds,
                 run.seconds);
     EXPECT_EQ(run.status, 0) << s.name;
@@ -313,19 +279,19 @@ TEST_F(ServerLoss, ThePlayerPlaysTheSampleToItsEnd) {
 TEST_F(ServerLoss, ThePlayerGivesUpQuicklyOnAServerThatHasGone) {
   // Killed while it plays: it ends, failed, soon after.
   killServerAfter(milliseconds(600));
-  const ProgramRun during = runProgram(wplay("clap.wav"));
+  const ProgramRun during = runProgram(wplayCommand("clap.wav"));
   waitForKiller();
   EXPECT_EQ(during.status, 3);
   EXPECT_LT(during.seconds, 0.6 + 1.0);
   // Started with the server gone: no output.
-  const ProgramRun after = runProgram(wplay("clap.wav"));
+  const ProgramRun after = runProgram(wplayCommand("clap.wav"));
   EXPECT_EQ(after.status, 3);
   EXPECT_LT(after.seconds, 1.0);
 }
 
 TEST_F(ServerLoss, ToneBenchSurvivesAKilledServerAndPrintsItsFigures) {
   killServerAfter(milliseconds(1500));
-  const ProgramRun run = runProgram("'" + binDir() + "/tone-bench'");
+  const ProgramRun run = runProgram(toneBenchCommand(""));
   waitForKiller();
   EXPECT_EQ(run.status, 0);
   ASSERT_GE(run.lines.size(), 20u);

@@ -69,15 +69,25 @@ TEST(PlayerCommandFile, FirstItemOfTheFirstLine) {
   for (const auto& [content, command] : cases) {
     FakePlatform fake;
     if (content) fake.files[configFileName] = *content;
-    EXPECT_EQ(readPlayerCommand(fake), command) << content.value_or("(none)");
+    EXPECT_EQ(readPlayerCommand(fake).command, command)
+        << content.value_or("(none)");
   }
 }
 
-TEST(PlayerCommandFile, AFileThatCannotBeReadIsNoCommand) {
+TEST(PlayerCommandFile, AFileThatCannotBeReadIsNoCommandAndSaysWhy) {
   FakePlatform fake;
   fake.files[configFileName] = "plany\r\n";
   fake.unreadableFiles[configFileName] = "Permission denied";
-  EXPECT_EQ(readPlayerCommand(fake), std::nullopt);
+  const PlayerCommandFile file = readPlayerCommand(fake);
+  EXPECT_EQ(file.command, std::nullopt);
+  EXPECT_EQ(file.unreadable, "cannot read kavrin.cfg: Permission denied");
+  // A missing or empty file is no command and nothing to say.
+  for (const bool empty : {false, true}) {
+    FakePlatform other;
+    if (empty) other.files[configFileName] = "";
+    EXPECT_EQ(readPlayerCommand(other).command, std::nullopt);
+    EXPECT_EQ(readPlayerCommand(other).unreadable, std::nullopt);
+  }
 }
 
 // Every sample's command line must fit what the interpreter can be handed.
@@ -85,7 +95,7 @@ TEST(PlayerCommandFile, TheLongestCommandFitsEverySampleLine) {
   const std::size_t longest = longestCommandLine - 19;  // " sinkputt.wav > nul"
   FakePlatform fake;
   fake.files[configFileName] = std::string(longest, 'x') + ",more\r\n";
-  const std::optional<std::string> command = readPlayerCommand(fake);
+  const std::optional<std::string> command = readPlayerCommand(fake).command;
   ASSERT_TRUE(command.has_value());
   EXPECT_EQ(command->size(), longest);
   EXPECT_EQ(sampleCommandLine(*command, "sinkputt").size(), longestCommandLine);
@@ -104,7 +114,7 @@ TEST(PlayerCommandFile, TheLongestCommandFitsEverySampleLine) {
   }
   // A long line whose first item is short is no harm.
   fake.files[configFileName] = "plany," + std::string(300000, 'x') + "\r\n";
-  EXPECT_EQ(readPlayerCommand(fake), "plany");
+  EXPECT_EQ(readPlayerCommand(fake).command, "plany");
 }
 
 // The limit is the platform's: a smaller one is kept to the character,
@@ -129,7 +139,8 @@ TEST(PlayerCommandFile, TheLimitIsThePlatforms) {
     const std::string label = std::to_string(c.length) + " characters, limit " +
                               (c.limit ? std::to_string(*c.limit) : "none");
     if (c.taken) {
-      const std::optional<std::string> command = readPlayerCommand(fake);
+      const std::optional<std::string> command =
+          readPlayerCommand(fake).command;
       ASSERT_TRUE(command.has_value()) << label;
       EXPECT_EQ(command->size(), c.length) << label;
     } else {
@@ -295,6 +306,94 @@ TEST_F(LoadOrChoosePlayer, WithoutAFileTheChoiceThenRowsTwoToTwentyFourErased) {
     }
     EXPECT_EQ(platform.trimmedRow(25), "row 25");
   }
+}
+
+// What the screen showed when the trial's first sample played.
+class UnreadableConfig : public LoadOrChoosePlayer {
+ protected:
+  UnreadableConfig() {
+    fake.onCommand = [this](FakePlatform& platform, const RecordedCommand&) {
+      if (!atTrial.empty()) return;
+      for (int row = 1; row <= 25; ++row) {
+        atTrial.push_back(platform.trimmedRow(row));
+      }
+    };
+  }
+  std::vector<std::string> atTrial;
+};
+
+TEST_F(UnreadableConfig, IsSaidAboveTheChoiceAndKeptAsTheFirstFreeBackup) {
+  fake.files["kavrin.cfg"] = "plany\r\n";
+  fake.unreadableFiles["kavrin.cfg"] = "larger than 131073 bytes";
+  fake.files["kavrin.cfg.bak"] = "an older backup";
+  fake.typeKeys({"1", "y"});
+  loadOrChoosePlayer(core, rules);
+  ASSERT_EQ(atTrial.size(), 25u);
+  EXPECT_EQ(atTrial[2], " Cannot read kavrin.cfg: larger than 131073 bytes");
+  EXPECT_EQ(atTrial[3], " Please choose the sound player again.");
+  EXPECT_EQ(atTrial[7],
+            " Please press the number of the sound player program to try");
+  EXPECT_EQ(atTrial[0], "row 1");
+  EXPECT_EQ(core.samples.playerCommand, "wplay /q");
+  // Kept before the new choice replaced it, under the first free name,
+  // and nothing older replaced.
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "wplay /q\r\n");
+  EXPECT_EQ(fake.files.at("kavrin.cfg.bak.1"), "plany\r\n");
+  EXPECT_EQ(fake.unreadableFiles.at("kavrin.cfg.bak.1"),
+            "larger than 131073 bytes");
+  EXPECT_EQ(fake.files.at("kavrin.cfg.bak"), "an older backup");
+  EXPECT_EQ(fake.fileEvents,
+            (std::vector<std::string>{"keep kavrin.cfg as kavrin.cfg.bak.1",
+                                      "write kavrin.cfg"}));
+  // What followed the choice erased the notice with it.
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(fake.trimmedRow(row), "") << "row " << row;
+  }
+}
+
+TEST_F(UnreadableConfig, ALongReasonIsWrappedAtBlanksOverThreeRows) {
+  fake.files["kavrin.cfg"] = "plany\r\n";
+  std::string reason = "the storage refused it";
+  for (int i = 0; i < 20; ++i) reason += " again and again";
+  fake.unreadableFiles["kavrin.cfg"] = reason;
+  fake.typeKeys({"2"});
+  EXPECT_THROW(loadOrChoosePlayer(core, rules), ScriptExhausted);
+  ASSERT_EQ(atTrial.size(), 25u);
+  const std::string said = "Cannot read kavrin.cfg: " + reason;
+  std::string shown;
+  for (int row = 3; row <= 5; ++row) {
+    const std::string& text = atTrial[static_cast<std::size_t>(row - 1)];
+    EXPECT_LE(text.size(), 79u) << "row " << row;
+    ASSERT_EQ(text.rfind(' ', 0), 0u) << "row " << row;
+    shown += (shown.empty() ? "" : " ") + text.substr(1);
+  }
+  EXPECT_EQ(said.rfind(shown, 0), 0u) << shown;
+  EXPECT_GT(shown.size(), 2 * 70u);
+  EXPECT_EQ(atTrial[5], " Please choose the sound player again.");
+  EXPECT_EQ(atTrial[7],
+            " Please press the number of the sound player program to try");
+}
+
+// A file that cannot be replaced (a directory, a pipe, a device, one
+// without write permission) is said all the same; the write that follows
+// the choice stops the program, and nothing is kept or moved.
+TEST_F(UnreadableConfig, OneThatCannotBeReplacedIsSaidThenTheWriteStops) {
+  fake.files["kavrin.cfg"] = "";
+  fake.unreadableFiles["kavrin.cfg"] = "Is a directory";
+  fake.writeFailure = "cannot write kavrin.cfg: Is a directory";
+  fake.typeKeys({"3", "y"});
+  try {
+    loadOrChoosePlayer(core, rules);
+    FAIL() << "the choice was kept";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write kavrin.cfg: Is a directory");
+  }
+  ASSERT_EQ(atTrial.size(), 25u);
+  EXPECT_EQ(atTrial[2], " Cannot read kavrin.cfg: Is a directory");
+  EXPECT_EQ(fake.unreadableFiles.count("kavrin.cfg"), 1u);
+  EXPECT_EQ(fake.files.count("kavrin.cfg.bak"), 0u);
+  EXPECT_TRUE(fake.fileEvents.empty());
 }
 
 TEST_F(LoadOrChoosePlayer, AProgramsOwnEndingTakesThePlaceOfTheErasing) {

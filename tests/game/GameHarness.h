@@ -68,7 +68,7 @@ class GameHarness : public ::testing::Test {
   // (25..75). The meters of a script follow each other: each plays its
   // three cue notes, then the ladder up to the stop, and this counts them.
   void swingAt(int note) {
-    const int notes = 3 + (note - 24);
+    const int notes = 3 + (note - swingMeterLadder.lowest + 1);
     fake.keyDuringNote(notesScheduled_ + notes, " ");
     notesScheduled_ += notes;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "green_play.h"
+#include "GreenPlay.h"
 #include "support/LastWait.h"
 
 namespace golf::kavrin::testing {

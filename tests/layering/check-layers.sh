@@ -2,8 +2,9 @@
 # Checks the layers by their #include lines, both ways:
 # - core, game, practice and range (and the platform interface itself)
 #   include only the C++ standard library, the platform interface
-#   (platform/Platform.h, KeyCodes.h, Cp437.h, CellGrid.h) and the layers
-#   below them: no system, terminal, audio or browser header, no backend;
+#   (platform/Platform.h, MeterLadder.h, KeyCodes.h, Cp437.h, CellGrid.h)
+#   and the layers below them: no system, terminal, audio or browser
+#   header, no backend;
 # - core includes no program, no program another, and each backend
 #   (platform/linux, web, fake) only itself and the interface: nothing from
 #   above the platform layer.
@@ -22,7 +23,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 
-interface='platform/(Platform|KeyCodes|Cp437|CellGrid)\.h'
+interface='platform/(Platform|MeterLadder|KeyCodes|Cp437|CellGrid)\.h'
 # The C++20 standard library, the C library's headers in their C++ names
 # (<cstdio>, not <stdio.h>) included.
 standard='algorithm|any|array|atomic|barrier|bit|bitset|cassert|cctype|cerrno|cfenv|cfloat|charconv|chrono|cinttypes|climits|clocale|cmath|codecvt|compare|complex|concepts|condition_variable|coroutine|csetjmp|csignal|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|cuchar|cwchar|cwctype|deque|exception|execution|filesystem|format|forward_list|fstream|functional|future|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|latch|limits|list|locale|map|memory|memory_resource|mutex|new|numbers|numeric|optional|ostream|queue|random|ranges|ratio|regex|scoped_allocator|semaphore|set|shared_mutex|source_location|span|sstream|stack|stdexcept|stop_token|streambuf|string|string_view|syncstream|system_error|thread|tuple|type_traits|typeindex|typeinfo|unordered_map|unordered_set|utility|valarray|variant|vector|version'

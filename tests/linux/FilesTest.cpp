@@ -454,6 +454,72 @@ TEST_F(GameDirectory, ABackupNeverReplacesOneThatIsThere) {
                                    "kavrin.sav.bak.2"}));
 }
 
+// A kavrin.cfg too large to be read is kept as it stands, beside the
+// choice that replaces it, under the first free backup name: a 100 GiB
+// sparse file as well, which is not copied (the backup is the same file).
+TEST_F(GameDirectory, AnUnreadableFileIsKeptWholeBeforeItIsReplaced) {
+  LinuxPlatform platform(headless());
+  const std::string cfg = path("kavrin.cfg");
+  std::ofstream(path("kavrin.cfg.bak")) << "earlier";
+  const std::pair<off_t, std::string> cases[] = {
+      {static_cast<off_t>(files::readLimitFor(cfg) + 1), ".bak.1"},
+      {off_t{100} << 30, ".bak.2"}};
+  for (const auto& [size, suffix] : cases) {
+    SCOPED_TRACE(size);
+    fs::remove(cfg);
+    std::ofstream{cfg} << "plany";
+    ASSERT_EQ(truncate(cfg.c_str(), size), 0);
+    struct stat old {};
+    ASSERT_EQ(stat(cfg.c_str(), &old), 0);
+    EXPECT_THROW(platform.readFile(cfg), FatalError);
+
+    const std::optional<std::string> backup =
+        platform.replaceKeepingOld(cfg, "wplay /q\r\n");
+    const std::string expected = cfg + suffix;
+    EXPECT_EQ(backup, expected);
+    struct stat kept {};
+    ASSERT_EQ(stat(expected.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, old.st_ino);
+    EXPECT_EQ(kept.st_size, size);
+    EXPECT_EQ(platform.readFile(cfg), "wplay /q\r\n");
+  }
+  EXPECT_EQ(content("kavrin.cfg.bak"), "earlier");
+  EXPECT_EQ(names(),
+            (std::set<std::string>{"kavrin.cfg", "kavrin.cfg.bak",
+                                   "kavrin.cfg.bak.1", "kavrin.cfg.bak.2"}));
+}
+
+// What cannot be replaced is not set aside either: the write's own
+// message, and the file left as it was, alone.
+TEST_F(GameDirectory, AnUnreadableFileThatCannotBeReplacedIsLeftAlone) {
+  LinuxPlatform platform(headless());
+  const std::string cfg = path("kavrin.cfg");
+  const std::pair<std::function<void()>, std::string> kinds[] = {
+      {[&] { mkdir(cfg.c_str(), 0755); }, "Is a directory"},
+      {[&] { mkfifo(cfg.c_str(), 0644); }, "not a regular file"},
+      {[&] {
+         std::ofstream{cfg} << "plany\r\n";
+         chmod(cfg.c_str(), 0);
+       },
+       "Permission denied"},
+  };
+  for (const auto& [make, reason] : kinds) {
+    SCOPED_TRACE(reason);
+    make();
+    struct stat before {};
+    ASSERT_EQ(lstat(cfg.c_str(), &before), 0);
+    const std::string message = messageOf(
+        [&] { platform.replaceKeepingOld(cfg, "wplay /q\r\n"); }, Runner::Here);
+    EXPECT_EQ(message, "cannot write " + cfg + ": " + reason);
+    struct stat after {};
+    ASSERT_EQ(lstat(cfg.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(names(), std::set<std::string>{"kavrin.cfg"});
+    fs::remove(cfg);
+  }
+}
+
 // A writer holds a lock on its temporary file until it has been renamed:
 // one nobody holds was left by a writer that was killed, whatever process
 // id its name carries.

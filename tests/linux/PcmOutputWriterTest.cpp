@@ -1,7 +1,9 @@
 // The player's end of a sound, on the fake device: what was written is
 // played to its end before drain() returns, a device that has gone is
 // reported at once, and one that never finishes is given up (and stopped)
-// a second after it should have finished.
+// a second after it should have finished. A server that stalls only holds
+// the sound up, unless it takes nothing for longer than a real one stalls;
+// one that takes long blocks plays it as any other.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +26,9 @@ TimePoint ms(double value) {
 struct DrainCase {
   const char* name;
   std::function<void(FakePcm&)> faults;
+  // The server's period, and the device's (the player's, about 50 ms).
+  std::size_t serverPeriod;
+  std::size_t periodFrames;
   PcmWrite written;
   bool drained;
   // When drain() returns, from the start (when it is expected to).
@@ -40,9 +45,11 @@ TEST_P(Drain, TheSoundIsPlayedToItsEndOrTheFailureReported) {
   VirtualSpeakerClock clock;
   FakePcmSettings settings;
   settings.bufferFrames = 200 * 48;  // 200 ms, as a long buffer
+  settings.serverPeriod = c.serverPeriod;
+  settings.periodFrames = c.periodFrames;
   FakePcm device(clock, settings);
   if (c.faults) c.faults(device);
-  auto output = device.opener()();
+  auto output = device.open();
   ASSERT_NE(output, nullptr);
   PcmOutputWriter writer(*output, clock);
   // Half a second of sound: the last 200 ms of it still held when the
@@ -51,37 +58,65 @@ TEST_P(Drain, TheSoundIsPlayedToItsEndOrTheFailureReported) {
   ASSERT_EQ(writer.write(sound.data(), sound.size()), c.written);
   if (c.written != PcmWrite::Written) return;
   EXPECT_EQ(writer.drain(), c.drained);
+  // Through a server's blocks, within one of them.
+  const double slack = c.serverPeriod > 0 ? 171.0 : 3.0;
   EXPECT_NEAR(static_cast<double>(clock.now().count()) / 1e6, c.returnsAtMs,
-              3.0);
+              slack);
   EXPECT_EQ(static_cast<int>(device.stops().size()), c.stops);
   if (c.drained) {
     // All of it heard.
     const std::vector<HeardSpan> heard = device.heard();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(
-        static_cast<double>((heard.front().end - heard.front().start).count()) /
-            1e6,
-        500, 0.03);
+    ASSERT_FALSE(heard.empty());
+    TimePoint heardFor{0};
+    for (const HeardSpan& span : heard) heardFor += span.end - span.start;
+    EXPECT_NEAR(static_cast<double>(heardFor.count()) / 1e6, 500, 0.03);
   }
 }
 
 const DrainCase drainCases[] = {
-    {"PlaysToTheEnd", {}, PcmWrite::Written, true, 500, 0},
+    {"PlaysToTheEnd", {}, 0, 128, PcmWrite::Written, true, 500, 0},
     // The server gone while it drains: found out within a period.
     {"ServerGoneDuringTheDrain",
      [](FakePcm& d) {
        d.serverGone({ms(400), ms(1e9)});
      },
-     PcmWrite::Written, false, 401, 0},
+     0, 128, PcmWrite::Written, false, 401, 0},
     // The delay held (200 ms) and a second: then dropped.
-    {"NeverFinishes", [](FakePcm& d) { d.drainsForEver(); }, PcmWrite::Written,
-     false, 300 + 200 + 1000, 1},
+    {"NeverFinishes", [](FakePcm& d) { d.drainsForEver(); }, 0, 128,
+     PcmWrite::Written, false, 300 + 200 + 1000, 1},
     // Gone while it was written: the write says so within a few periods.
     {"ServerGoneWhileWriting",
      [](FakePcm& d) {
        d.serverGone({ms(100), ms(1e9)});
      },
-     PcmWrite::Lost, false, 0, 0},
+     0, 128, PcmWrite::Lost, false, 0, 0},
+    // Stalled while it is written, or while it drains: played to its end,
+    // that much later.
+    {"StallWhileWriting",
+     [](FakePcm& d) {
+       d.stalls({ms(150), ms(300)});
+     },
+     0, 128, PcmWrite::Written, true, 650, 0},
+    {"StallWhileDraining",
+     [](FakePcm& d) {
+       d.stalls({ms(400), ms(550)});
+     },
+     0, 128, PcmWrite::Written, true, 650, 0},
+    // Taking nothing for longer than twice its delay (200 ms held): lost.
+    {"StallOfTwoSeconds",
+     [](FakePcm& d) {
+       d.stalls({ms(150), ms(2150)});
+     },
+     0, 128, PcmWrite::Lost, false, 0, 0},
+    // A server's long blocks, through the player's period of 50 ms: the
+    // sound is played whole, its first block taken at the server's next
+    // cycle and heard during the one after.
+    {"Quantum8192", {}, 8192, 2400, PcmWrite::Written, true, 500 + 341, 0},
+    {"Quantum8192AndAStall",
+     [](FakePcm& d) {
+       d.stalls({ms(150), ms(300)});
+     },
+     8192, 2400, PcmWrite::Written, true, 650 + 341, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(PcmOutputWriter, Drain,

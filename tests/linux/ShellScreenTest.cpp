@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/Tmux.h"
 
@@ -98,6 +99,14 @@ std::string openShell(Tmux& tmux, const Scratch& scratch) {
   if (!waitUntil([&] { return !readText(scratch.file("shell")).empty(); }))
     return {};
   return readText(scratch.file("shell"));
+}
+
+// Exits the probe's shell and waits for the probe's word that it is back.
+// The screen is cleared first: what the shell left there (prompts as long
+// as the temporary directory's path) would share row 12 with the word.
+bool leaveTheShell(Tmux& tmux) {
+  tmux.typeLine("clear; exit");
+  return tmux.waitForRow(12, "back from the shell");
 }
 
 // A bash with job control, so that a stop of the game has a shell to
@@ -223,8 +232,7 @@ TEST(ShellScreen, BlinkingTextKeepsItsBlinkOnTheGamesScreen) {
   const std::size_t word = text.find("BLINK-steady");
   ASSERT_NE(word, std::string::npos) << line;
   EXPECT_EQ(blinking.substr(word, 12), "bbbbb.......") << line;
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
 }
 
 TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
@@ -240,8 +248,7 @@ TEST(ShellScreen, CtrlCInterruptsTheShellsCommandAndNotTheGame) {
   tmux.typeLine("echo interrupted");
   EXPECT_TRUE(tmux.waitForText("\ninterrupted")) << tmux.screen();
   EXPECT_EQ(tmux.screen().find("\nslept"), std::string::npos);
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
 }
 
 // A job in the game's shell that ignores the hang-up (and SIGTERM and
@@ -275,41 +282,58 @@ void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
 class ShellEndsWithTheGame : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
-  SKIP_WITHOUT_TMUX();
-  const KillCase& c = GetParam();
-  Scratch scratch;
-  // dash gives the terminal back as it finds it, so only the game can have
-  // restored it.
-  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
-  ASSERT_TRUE(tmux.waitForRow(1, "$"));
+// The game started from dash (which gives the terminal back as it finds
+// it, so only the game can have restored it), its shell open with a job in
+// the foreground that is deaf to the hang-up.
+struct GameWithDeafJob {
+  std::string game, shell, job;
+};
+GameWithDeafJob startWithDeafJob(Tmux& tmux, const Scratch& scratch) {
+  GameWithDeafJob started;
+  if (!tmux.waitForRow(1, "$")) return started;
   tmux.typeLine(probeCommand("shell", scratch.file("game")));
-  const std::string shell = openShell(tmux, scratch);
-  ASSERT_FALSE(shell.empty()) << tmux.screen();
-  const std::string game = readText(scratch.file("game"));
-  // A job of the shell's in the foreground, deaf to the hang-up.
+  started.shell = openShell(tmux, scratch);
+  if (started.shell.empty()) return started;
+  started.game = readText(scratch.file("game"));
   tmux.typeLine(deafJob(scratch.file("job")));
-  const std::string job = jobPid(scratch.file("job"));
-  ASSERT_FALSE(job.empty()) << tmux.screen();
+  started.job = jobPid(scratch.file("job"));
+  return started;
+}
 
-  ASSERT_EQ(runProgram({"kill", std::string("-") + c.signal, game}).status, 0);
+// Once a signal has ended the game: its status, nothing of the shell's
+// session running on (the dead wait to be reaped), and the terminal as the
+// user had it.
+void expectEndedAndTheTerminalSane(Tmux& tmux, const GameWithDeafJob& started,
+                                   int status) {
   ASSERT_TRUE(
       tmux.waitFor([&] { return tmux.display("#{alternate_on}") == "0"; }));
   tmux.typeLine("echo status=$?");
-  EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(c.status)))
+  EXPECT_TRUE(tmux.waitForText("status=" + std::to_string(status)))
       << tmux.screen();
-  EXPECT_TRUE(waitUntil([&] { return processGone(shell); }));
-  // Nothing of the shell's session runs on (the dead wait to be reaped).
-  EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
+  EXPECT_TRUE(waitUntil([&] { return processGone(started.shell); }));
+  EXPECT_TRUE(waitUntil([&] { return processGone(started.job); }))
       << "the shell's job outlived the game";
-  EXPECT_EQ(sessionLeft(shell), "");
-  if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+  EXPECT_EQ(sessionLeft(started.shell), "");
+  if (!processGone(started.job)) kill(-std::stoi(started.job), SIGKILL);
   tmux.sendText(
       "echo modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo "
       "-e -icanon -e -echo -e ixon -e -ixon)");
   tmux.sendKeys({"Enter"});
   EXPECT_TRUE(tmux.waitForText("\nmodes: ixon icanon echo\n")) << tmux.screen();
   EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+}
+
+TEST_P(ShellEndsWithTheGame, AndTheUsersTerminalIsSane) {
+  SKIP_WITHOUT_TMUX();
+  const KillCase& c = GetParam();
+  Scratch scratch;
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
+  const GameWithDeafJob started = startWithDeafJob(tmux, scratch);
+  ASSERT_FALSE(started.job.empty()) << tmux.screen();
+  ASSERT_EQ(
+      runProgram({"kill", std::string("-") + c.signal, started.game}).status,
+      0);
+  expectEndedAndTheTerminalSane(tmux, started, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,6 +362,22 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"RealTime", "RTMIN", 128 + SIGRTMIN}),
     [](const auto& killCase) { return std::string(killCase.param.name); });
 
+// The same signal again while the first one's ending still waits for the
+// shell's deaf job (as when the terminal and the launcher both pass on a
+// Ctrl-C, or pkill finds the launcher and the game by one name): the
+// second waits, and the first ends everything as it would alone.
+TEST(ShellScreen, ASecondEndingSignalWaitsForTheFirstOnesEnding) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash", scratch.dir());
+  const GameWithDeafJob started = startWithDeafJob(tmux, scratch);
+  ASSERT_FALSE(started.job.empty()) << tmux.screen();
+  ASSERT_EQ(runProgram({"kill", "-TERM", started.game}).status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  runProgram({"kill", "-TERM", started.game});
+  expectEndedAndTheTerminalSane(tmux, started, 128 + SIGTERM);
+}
+
 TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
@@ -361,8 +401,7 @@ TEST(ShellScreen, AStopStopsTheShellWithTheGameAndFgBringsBothBack) {
   tmux.typeLine("echo after-the-stop");
   EXPECT_TRUE(tmux.waitForText("\nafter-the-stop")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("before-the-stop"), std::string::npos);
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
 }
 
 // A job left running when the shell exits (nohup'ed, so deaf to the
@@ -377,8 +416,7 @@ TEST(ShellScreen, AJobLeftRunningEndsWhenTheShellExits) {
                 " > /dev/null 2>&1 &");
   const std::string job = jobPid(scratch.file("job"));
   ASSERT_FALSE(job.empty()) << tmux.screen();
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
   EXPECT_TRUE(waitUntil([&] { return processGone(job); }))
       << "the job outlived the shell";
   EXPECT_EQ(sessionLeft(shell), "");
@@ -421,10 +459,118 @@ TEST(ShellScreen, AStopDuringACommandLeavesItTheShellsForegroundJob) {
   // And the shell has the keys again.
   tmux.typeLine("echo at-the-prompt");
   EXPECT_TRUE(tmux.waitForText("\nat-the-prompt")) << tmux.screen();
-  tmux.typeLine("exit");
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
   EXPECT_EQ(sessionLeft(shell), "");
   if (!processGone(job)) kill(-std::stoi(job), SIGKILL);
+}
+
+// Gone for good: not even a zombie waiting to be reaped.
+bool reaped(const std::string& pid) { return !fs::exists("/proc/" + pid); }
+
+// The children of `parent` that have ended and wait to be reaped.
+int zombiesOf(const std::string& parent) {
+  const std::string out =
+      runProgram({"sh", "-c", "ps -o stat= --ppid " + parent + " | grep -c Z"})
+          .output;
+  return out.empty() ? -1 : std::stoi(out);
+}
+
+// What a job of the shell may leave outside its session, each writing its
+// id to `pidFile`: a setsid job in the background, and a daemon that forks
+// twice into a session of its own and ignores SIGTERM and the hang-up.
+void writeStrayScripts(const Scratch& scratch) {
+  std::ofstream(scratch.file("job.sh")) << "echo $$ > \"$1\"\nexec sleep 900\n";
+  std::ofstream(scratch.file("daemon.sh"))
+      << "( setsid sh -c 'trap \"\" TERM HUP; echo $$ > \"$1\"; exec sleep "
+         "900' sh \"$1\" & )\n";
+}
+
+// After the shell's exit nothing it started is left, the setsid job and
+// the deaf daemon included (they are still the game's descendants, handed
+// to it as their parents ended), while the game goes on.
+TEST(ShellScreen, ItsSetsidJobsAndDaemonsEndWhenItExits) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  writeStrayScripts(scratch);
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  const std::string game = readText(scratch.file("game"));
+  tmux.typeLine("setsid sh job.sh " + shellQuoted(scratch.file("job")) + " &");
+  tmux.typeLine("sh daemon.sh " + shellQuoted(scratch.file("daemon")));
+  const std::string job = jobPid(scratch.file("job"));
+  const std::string daemon = jobPid(scratch.file("daemon"));
+  ASSERT_FALSE(job.empty()) << tmux.screen();
+  ASSERT_FALSE(daemon.empty()) << tmux.screen();
+  EXPECT_FALSE(processGone(job));
+  EXPECT_FALSE(processGone(daemon));
+
+  ASSERT_TRUE(leaveTheShell(tmux)) << tmux.screen();
+  EXPECT_TRUE(waitUntil([&] { return reaped(job); }))
+      << "the setsid job outlived the shell, state " << processState(job);
+  EXPECT_TRUE(waitUntil([&] { return reaped(daemon); }))
+      << "the daemon outlived the shell, state " << processState(daemon);
+  EXPECT_FALSE(processGone(game));
+  EXPECT_EQ(zombiesOf(game), 0);
+  for (const std::string& pid : {job, daemon}) {
+    if (!processGone(pid)) kill(std::stoi(pid), SIGKILL);
+  }
+  tmux.sendText("q");
+}
+
+// Orphans handed to the game are reaped as they end, while the shell
+// still runs, not when the game ends: fifty setsid jobs leave nothing.
+TEST(ShellScreen, OrphansHandedToTheGameAreReapedAsTheyEnd) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  Tmux tmux(80, 25, probeCommand("shell", scratch.file("game")), scratch.dir());
+  const std::string shell = openShell(tmux, scratch);
+  ASSERT_FALSE(shell.empty()) << tmux.screen();
+  const std::string game = readText(scratch.file("game"));
+  tmux.typeLine(
+      "for i in $(seq 50); do setsid sh -c 'echo $$ >> ended' & done; wait; "
+      "echo started-fifty");
+  ASSERT_TRUE(tmux.waitForText("\nstarted-fifty")) << tmux.screen();
+  ASSERT_TRUE(waitUntil([&] {
+    std::ifstream in(scratch.file("ended"));
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines == 50;
+  }));
+  EXPECT_TRUE(waitUntil([&] { return zombiesOf(game) == 0; }))
+      << zombiesOf(game) << " zombies wait for the game";
+  // The shell, the one child the game waits for, was left to that wait.
+  EXPECT_FALSE(processGone(shell));
+  tmux.typeLine("echo still-here");
+  EXPECT_TRUE(tmux.waitForText("\nstill-here")) << tmux.screen();
+  EXPECT_TRUE(leaveTheShell(tmux)) << tmux.screen();
+  tmux.sendText("q");
+}
+
+// A sound player that detaches a helper for each sample: each helper, once
+// ended, is reaped while the game waits for a key.
+TEST(ShellScreen, HelpersAPlayerDetachedAreReapedAsTheyEnd) {
+  SKIP_WITHOUT_TMUX();
+  Scratch scratch;
+  const std::string line = "for n in 1 2 3; do ( sleep 0.3 & echo $! >> " +
+                           shellQuoted(scratch.file("helpers")) + " ); done";
+  Tmux tmux(80, 25,
+            "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-bg " +
+                shellQuoted(line),
+            scratch.dir());
+  ASSERT_TRUE(tmux.waitForRow(13, "ran")) << tmux.screen();
+  const std::string game = tmux.row(24).substr(4);
+  std::vector<std::string> helpers;
+  std::ifstream in(scratch.file("helpers"));
+  for (std::string pid; std::getline(in, pid);) helpers.push_back(pid);
+  ASSERT_EQ(helpers.size(), 3u);
+  for (const std::string& helper : helpers) {
+    EXPECT_TRUE(waitUntil([&] { return reaped(helper); }))
+        << "helper " << helper << " state " << processState(helper);
+  }
+  EXPECT_EQ(zombiesOf(game), 0);
+  EXPECT_FALSE(processGone(game));
+  tmux.sendText("q");
 }
 
 struct LostCase {

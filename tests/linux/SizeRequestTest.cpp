@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"WithTheMeterARowMore", 100, 24, true, "\x1b[8;26;100t"},
         SizeCase{"WithTheMeterSmallerBothWays", 60, 20, true, "\x1b[8;26;80t"},
         SizeCase{"LargeEnough", 80, 25, false, ""},
-        SizeCase{"LargeEnoughWithTheMeter", 80, 25, true, ""},
+        SizeCase{"RoomBesideForTheMeter", 90, 25, true, ""},
+        SizeCase{"RoomBelowForTheMeter", 80, 26, true, ""},
         SizeCase{"Larger", 120, 40, false, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -176,6 +178,81 @@ TEST(SizeRequest, ATerminalThatGrowsWhenAskedNeverShowsTheNotice) {
   probe.resize(80, 25);
   ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
   EXPECT_EQ(probe.output().find("Please make"), std::string::npos);
+  probe.type("q");
+  EXPECT_EQ(probe.exitStatus(), 0);
+}
+
+const std::string meterNotice = "so the meter will not be drawn";
+
+struct MeterRoomCase {
+  const char* name;
+  int columns, rows;
+  // How the terminal answers the request for a row more: nothing (0x0),
+  // or the size it takes then.
+  int grownColumns, grownRows;
+  bool notice;
+};
+void PrintTo(const MeterRoomCase& c, std::ostream* out) { *out << c.name; }
+
+class MeterRoom : public ::testing::TestWithParam<MeterRoomCase> {};
+
+// With the visible meter wanted and no room for it, the program asks for
+// a row more; only when the terminal has not made room after the request
+// does it say, before the game, that the meter will not be drawn, and a
+// key (not given to the game) plays on without it.
+TEST_P(MeterRoom, IsAskedForAndTheNoticeFollowsOnlyWhenNoneWasMade) {
+  const MeterRoomCase& c = GetParam();
+  ProbeOnPty probe(c.columns, c.rows, true);
+  ASSERT_TRUE(probe.started());
+  const std::string request =
+      "\x1b[8;26;" + std::to_string(std::max(c.columns, 80)) + "t";
+  ASSERT_TRUE(probe.readUntil(request)) << probe.output();
+  if (c.grownRows > 0) probe.resize(c.grownColumns, c.grownRows);
+  if (!c.notice) {
+    ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
+    EXPECT_EQ(probe.output().find(meterNotice), std::string::npos);
+    probe.type("q");
+    EXPECT_EQ(probe.exitStatus(), 0);
+    return;
+  }
+  ASSERT_TRUE(probe.readUntil(meterNotice)) << probe.output();
+  const std::size_t noticeAt = probe.output().find(meterNotice);
+  EXPECT_GT(noticeAt, probe.output().find(request));
+  EXPECT_EQ(probe.output().find("GLYPHS"), std::string::npos);
+  EXPECT_NE(probe.output().find("This terminal is 80 columns by 25 rows"),
+            std::string::npos)
+      << probe.output();
+  probe.type("x");
+  ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
+  EXPECT_GT(probe.output().find("GLYPHS"), noticeAt);
+  // The key answered the notice: the game never saw it.
+  probe.type("a");
+  ASSERT_TRUE(probe.readUntil("keys: 97")) << probe.output();
+  probe.type("q");
+  EXPECT_EQ(probe.exitStatus(), 0);
+  EXPECT_EQ(probe.output().find("keys: 120"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MeterRoom,
+    ::testing::Values(
+        MeterRoomCase{"TheGamesSizeNotAnswered", 80, 25, 0, 0, true},
+        MeterRoomCase{"TheGamesSizeGrowingARow", 80, 25, 80, 26, false},
+        MeterRoomCase{"TheGamesSizeGrowingWide", 80, 25, 90, 25, false},
+        MeterRoomCase{"TooSmallGrowingToTheGamesSize", 80, 24, 80, 25, true},
+        MeterRoomCase{"TooSmallGrowingForTheMeter", 80, 24, 80, 26, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A window made larger while the notice is up makes room: the game is
+// shown with the meter's row and the notice goes without a key.
+TEST(MeterRoom, AWindowMadeLargerAtTheNoticeStartsTheGame) {
+  ProbeOnPty probe(80, 25, true);
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.readUntil(meterNotice)) << probe.output();
+  probe.resize(80, 26);
+  ASSERT_TRUE(probe.readUntil("GLYPHS")) << probe.output();
+  probe.type("a");
+  ASSERT_TRUE(probe.readUntil("keys: 97")) << probe.output();
   probe.type("q");
   EXPECT_EQ(probe.exitStatus(), 0);
 }

@@ -380,20 +380,23 @@ const SpeakerCase speakerCases[] = {
      2,
      2,
      true},
-    // A device that says it has room and takes nothing is lost after a few
-    // periods; the next one is tried a second later.
+    // A device that says it has room and takes nothing is lost once it has
+    // been asked for a quarter of a second (the time counts only while it
+    // is asked to play: 40 ms in the first tone, the rest in the second);
+    // the next one is tried a second later, and is not lost while nothing
+    // is asked of it.
     {"TakesNothing",
      std::nullopt,
      0,
-     {{100, 60, 20, 1}, {400, 27, 0, 0}},
+     {{100, 60, 20, 1}, {400, 600, 0, 0}},
      {},
      {},
      [](FakePcm& d) {
        d.takesNothing({ms(120), forever});
      },
-     3,
-     3,
-     false},
+     2,
+     2,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -449,6 +452,7 @@ TEST(SpeakerRelease, ReturnsOnceTheDeviceOpenedAtTheStartIsClosed) {
     long writeSome(const std::int16_t*, std::size_t count) override {
       return static_cast<long>(count);
     }
+    long roomFrames() override { return 256; }
     int waitForRoom(milliseconds) override { return 1; }
     int prepare() override { return 0; }
     int resume() override { return 0; }
@@ -462,8 +466,9 @@ TEST(SpeakerRelease, ReturnsOnceTheDeviceOpenedAtTheStartIsClosed) {
     std::atomic<bool>& closed_;
   };
   std::atomic<bool> closed = false;
-  Speaker speaker([&] { return std::make_unique<AcceptingOutput>(closed); },
-                  monotonicSpeakerClock(), std::nullopt);
+  Speaker speaker(
+      [&](std::size_t) { return std::make_unique<AcceptingOutput>(closed); },
+      monotonicSpeakerClock(), std::nullopt);
   std::thread loop([&] { speaker.run(); });
   speaker.start(440, monotonicSpeakerClock().now(),
                 monotonicSpeakerClock().now() + ms(20));

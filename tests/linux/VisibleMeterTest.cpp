@@ -199,6 +199,10 @@ TEST(VisibleMeter, TheGameCellsAreThoseOfARunWithoutIt) {
   Tmux zero(80, 26, meterProbe(samples, "zero", "0"));
   Tmux cramped(80, 25, meterProbe(samples, "cramped", "1"));
   std::vector<Tmux*> all{&shown, &plain, &zero, &cramped};
+  // Without room the program says so first; a key plays on without it.
+  ASSERT_TRUE(cramped.waitForText("so the meter will not be drawn"))
+      << cramped.screen();
+  cramped.sendText("x");
   for (Tmux* pane : all) waitForProbe(*pane);
 
   auto expectSameCells = [&](const char* when) {
@@ -250,6 +254,9 @@ TEST(VisibleMeter, TenSpareColumnsShowItBesideTheGameAndNineDoNot) {
   Tmux wide(90, 25, meterProbe(samples, "wide", "1"));
   Tmux narrow(89, 25, meterProbe(samples, "narrow", "1"));
   waitForProbe(wide);
+  ASSERT_TRUE(narrow.waitForText("so the meter will not be drawn"))
+      << narrow.screen();
+  narrow.sendText("x");
   waitForProbe(narrow);
   auto besideBlank = [](Tmux& pane, int columns) {
     for (int r = 1; r <= 25; ++r) {

@@ -34,6 +34,7 @@ namespace {
 
 using golf::Cell;
 using golf::CommandMode;
+using golf::MeterDescription;
 using golf::MeterLadder;
 using golf::Platform;
 using golf::TimePoint;
@@ -86,16 +87,16 @@ void echoKeys(Platform& platform) {
   }
 }
 
-// A ladder of notes as a meter plays it, 60 ms each, each told to the
-// visible meter as it will be heard; a key stops it.
-void playLadder(Platform& platform, MeterLadder ladder, int low, int high) {
+// A meter's rising ladder of notes, 60 ms each, each told to the visible
+// meter as it will be heard; a key stops it.
+void playLadder(Platform& platform, const MeterDescription& ladder) {
   const TimePoint step = std::chrono::milliseconds(60);
   TimePoint at = platform.now();
-  int stoppedAt = high;
+  int stoppedAt = ladder.highest;
   put(platform, 13, 1, "playing             ");
-  for (int note = low; note <= high; ++note) {
+  for (int note = ladder.lowest; note <= ladder.highest; ++note) {
     platform.startTone(400 + 10 * note, 35, at + step);
-    platform.meterNote(ladder, note, platform.audibleTime(at));
+    platform.meterNote(ladder.ladder, note, platform.audibleTime(at));
     at += step;
     platform.waitForKey(at);
     if (platform.pollKey()) {
@@ -117,8 +118,8 @@ void meterKeys(Platform& platform, const std::string& sampleLine) {
     auto key = platform.pollKey();
     if (!key) continue;
     if (key->text == "q") return;
-    if (key->text == "m") playLadder(platform, MeterLadder::Swing, 25, 75);
-    if (key->text == "p") playLadder(platform, MeterLadder::Putt, 0, 80);
+    if (key->text == "m") playLadder(platform, golf::swingMeterLadder);
+    if (key->text == "p") playLadder(platform, golf::puttMeterLadder);
     if (key->text == "l") {
       platform.meterNote(MeterLadder::Swing, 50,
                          platform.now() + std::chrono::seconds(3));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "package/Extracted.h"
+#include "support/Samples.h"
 #include "support/Tmux.h"
 
 namespace golf::package {

@@ -165,6 +165,30 @@ TEST_F(FromThePackage, ExitStatusesAreTheOnesTheManualPagesList) {
   }
 }
 
+// A package unpacked anywhere is not where man looks: its launcher names
+// its own pages by their paths, and man shows them so.
+TEST_F(FromThePackage, AnUnpackedLauncherNamesItsOwnManualPages) {
+  for (const std::string name : {"kavrin", "tolvek", "murzel", "kavrin-play"}) {
+    const std::string page = name == "kavrin-play" ? "kavrin" : name;
+    const auto help = runShell(environment() + launcher(name) + " --help");
+    EXPECT_EQ(help.status, 0) << name;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        help.out, m, std::regex("\nSee the manual page: (man -l .*)\n")))
+        << help.out;
+    EXPECT_NE(m[1].str().find(page + ".6.gz"), std::string::npos) << m[1];
+    EXPECT_TRUE(
+        m[1].str() == "man -l " + (man6() / (page + ".6.gz")).string() ||
+        m[1].str() == "man -l " + quoted((man6() / (page + ".6.gz")).string()))
+        << m[1];
+    const auto shown =
+        runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat " + m[1].str());
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("NAME\n       " + page), std::string::npos)
+        << shown.out.substr(0, 200);
+  }
+}
+
 // F10 is not armed at kavrin's title: there it is an ordinary key, and the
 // texts say so; from the player set-up on it asks whether to leave.
 TEST_F(FromThePackage, KavrinsF10IsAnOrdinaryKeyAtTheTitleAsTheTextsSay) {

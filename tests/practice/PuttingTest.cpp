@@ -2,6 +2,7 @@
 // that always drops, and the sank message with its exit key.
 #include <string>
 
+#include "core/MeterNotes.h"
 #include "practice/PracticeHarness.h"
 #include "support/NamedRows.h"
 
@@ -29,9 +30,10 @@ TEST_F(PracticeHarness, APuttPlaysTheCuesThenTheMeterOfThePuttingGreen) {
   for (int cue = 0; cue < 3; ++cue) {
     EXPECT_EQ(tones[cue].frequencyHz, 117) << cue;
   }
-  // Note 0 is a rest of 37 counts, then the notes of "l32n" of 31 counts.
+  // Note 0 is a rest, then the putt ladder's notes.
   EXPECT_EQ(tones[3].frequencyHz, 0);
-  EXPECT_EQ(tones[4].counts, 31);
+  EXPECT_EQ(tones[3].counts, meterStepCounts(puttMeterLadder, 0));
+  EXPECT_EQ(tones[4].counts, meterNoteCounts(puttMeterLadder).sound);
 }
 
 TEST_F(PracticeHarness, APuttPastTheHoleComesBackFromTheOtherSide) {

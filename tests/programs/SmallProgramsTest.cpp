@@ -160,6 +160,29 @@ TEST_P(SmallPrograms, AYesKeepsThePlayerErasesTheChoiceAndGoesOn) {
   expectText(GetParam().firstPrompt);
 }
 
+// A kavrin.cfg that is there but cannot be read is said below the title,
+// above the choice, and kept as a backup when the choice replaces it.
+TEST_P(SmallPrograms, AnUnreadableFileIsSaidWithTheChoiceAndKeptAsABackup) {
+  fake.files["kavrin.cfg"] = "plany\r\n";
+  fake.unreadableFiles["kavrin.cfg"] = "larger than 131073 bytes";
+  EXPECT_FALSE(run());
+  expectText(GetParam().title);
+  EXPECT_EQ(fake.trimmedRow(3),
+            " Cannot read kavrin.cfg: larger than 131073 bytes");
+  EXPECT_EQ(fake.trimmedRow(4), " Please choose the sound player again.");
+  expectPlayerMenu();
+
+  fake.typeKeys({"3", "y"});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "nusound /v:10\r\n");
+  EXPECT_EQ(fake.files.at("kavrin.cfg.bak"), "plany\r\n");
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(fake.trimmedRow(row).find("kavrin.cfg"), std::string::npos)
+        << "row " << row;
+  }
+  expectText(GetParam().firstPrompt);
+}
+
 TEST_P(SmallPrograms, TheRecallKeysPlayTheTrialAgain) {
   // During the choice F1 and the keys that share its code are ordinary
   // keys, and F1 to F5 play the trial again.

@@ -41,7 +41,7 @@ class RangeHarness : public ::testing::Test {
   // The next swing meter is stopped on its rising sweep at `note` (25..75):
   // its three cue notes, then the ladder from 25 up to the stop.
   void swingAt(int note) {
-    notesScheduled_ += 3 + (note - 24);
+    notesScheduled_ += 3 + (note - swingMeterLadder.lowest + 1);
     fake.keyDuringNote(notesScheduled_, " ");
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MeterNotes.h"
 #include "range/RangeHarness.h"
 #include "support/NamedRows.h"
 #include "support/Schedule.h"
@@ -212,9 +213,12 @@ namespace {
 class RangeLateOutput : public RangeHarness {};
 
 TEST_F(RangeLateOutput, TheSwingTakesTheNoteHeardNotTheNoteSounding) {
-  // The key comes while the speaker plays note 60; 120 ms late at the
-  // ears, that is about four notes after the one the player heard.
-  fake.outputLatency = std::chrono::milliseconds(120);
+  // The key comes while the speaker plays note 60; four and a quarter
+  // steps late at the ears, that is four notes after the one the player
+  // heard.
+  const TimePoint step =
+      countsToTime(meterStepCounts(swingMeterLadder, swingMeterLadder.lowest));
+  fake.outputLatency = 4 * step + step / 4;
   setDraws({0.0f, 0.0f});
   club("1", "w");
   swingAt(60);
@@ -228,7 +232,7 @@ TEST_F(RangeLateOutput, TheSwingTakesTheNoteHeardNotTheNoteSounding) {
     ++notesShown;
     lastNote = event.note;
   }
-  EXPECT_EQ(notesShown, 36);
+  EXPECT_EQ(notesShown, 60 - swingMeterLadder.lowest + 1);
   EXPECT_EQ(lastNote, 60);
   ASSERT_FALSE(fake.meterEvents().empty());
   EXPECT_EQ(fake.meterEvents().back().kind, VisibleMeterEvent::Kind::Stopped);

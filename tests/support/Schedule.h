@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MeterNotes.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace golf::testing {
@@ -65,19 +66,27 @@ inline double secondsBetween(const Heard& from, const Heard& to) {
   return std::chrono::duration<double>(to.at - from.at).count();
 }
 
-// The meters' steps in seconds of the tone clock, as a schedule sees them:
-// a music string hands back on the last count of its last note.
-inline constexpr double toneCount = 2048.0 / 1193182;
+// The meters' steps in seconds of the tone clock, as a schedule sees them,
+// from the meters' own description: a music string hands back on the last
+// count of its last note.
+inline constexpr double toneCount =
+    static_cast<double>(toneClockNumerator) / toneClockDenominator;
+inline double untilLastCount(NoteCounts note) {
+  return (note.sound - 1) * toneCount;
+}
+inline double stepOf(const MeterDescription& ladder, int note) {
+  return meterStepCounts(ladder, note) * toneCount;
+}
 struct SwingMeterTimes {
-  double cue = 41 * toneCount;   // of the cue's 42
-  double step = 16 * toneCount;  // a sixty-fourth note with its gap
-  double stop = 14 * toneCount;  // of the stop note's 15
+  double cue = untilLastCount(cueNoteCounts());
+  double step = stepOf(swingMeterLadder, swingMeterLadder.lowest);
+  double stop = untilLastCount(meterNoteCounts(swingMeterLadder));
 };
 struct PuttMeterTimes {
-  double cue = 41 * toneCount;   // of the cue's 42
-  double rest = 37 * toneCount;  // note 0
-  double step = 35 * toneCount;  // a thirty-second note with its gap
-  double stop = 30 * toneCount;  // of the stop note's 31
+  double cue = untilLastCount(cueNoteCounts());
+  double rest = stepOf(puttMeterLadder, 0);
+  double step = stepOf(puttMeterLadder, 1);
+  double stop = untilLastCount(meterNoteCounts(puttMeterLadder));
 };
 
 // One interval of a schedule: from the n-th `from` to the m-th `to`.

@@ -2,10 +2,12 @@
 // gives, and nothing for the keys the browser keeps or the PC set lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "platform/KeyCodes.h"
 #include "platform/web/KeyDown.h"
 
 namespace golf {
@@ -95,12 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"MetaOptionCharacter", "@",
                 keydown::Modifiers{.alt = true, .meta = true}, std::nullopt},
         KeyCase{"CtrlEnter", "Enter", ctrl, std::nullopt},
-        KeyCase{"F3", "F3", none, std::nullopt},
-        KeyCase{"F5", "F5", none, std::nullopt},
-        KeyCase{"F6", "F6", none, std::nullopt},
-        KeyCase{"F7", "F7", none, std::nullopt},
-        KeyCase{"F11", "F11", none, std::nullopt},
-        KeyCase{"F12", "F12", none, std::nullopt},
         KeyCase{"ShiftF10OpensTheMenu", "F10", shift, std::nullopt},
         KeyCase{"Tab", "Tab", none, std::nullopt},
         KeyCase{"ShiftTab", "Tab", shift, std::nullopt},
@@ -117,6 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Empty", "", none, std::nullopt},
         KeyCase{"BrokenUtf8", "\xC3", none, std::nullopt}),
     [](const auto& keyCase) { return std::string(keyCase.param.name); });
+
+// Each key of the page's table as the page meets it: alone and, where its
+// row allows, with Shift it is the program's; in a chord the browser's.
+TEST(KeyTable, EachNamedKeyIsTakenAloneAndLeftToTheBrowserInAChord) {
+  for (const keydown::NamedKey& row : keydown::namedKeys()) {
+    const std::string name(row.name);
+    EXPECT_EQ(keydown::fromKey(name, none), row.text) << name;
+    EXPECT_EQ(keydown::fromKey(name, shift),
+              row.withShift ? std::optional(row.text) : std::nullopt)
+        << name;
+    for (const keydown::Modifiers chord : {ctrl, alt, meta, ctrlAlt}) {
+      EXPECT_EQ(keydown::fromKey(name, chord), std::nullopt) << name;
+    }
+  }
+}
+
+// The function keys: those of the table give the terminal's key text (the
+// PC's scan code), every other one is the browser's (F5 reloads, F11 is
+// the full screen, F12 the developer tools).
+TEST(KeyTable, AFunctionKeyIsTheTerminalsOrElseTheBrowsers) {
+  const auto& table = keydown::namedKeys();
+  for (int n = 1; n <= 12; ++n) {
+    const std::string name = "F" + std::to_string(n);
+    const auto row = std::find_if(
+        table.begin(), table.end(),
+        [&](const keydown::NamedKey& r) { return r.name == name; });
+    if (row == table.end()) {
+      EXPECT_EQ(keydown::fromKey(name, none), std::nullopt) << name;
+    } else if (n <= 10) {
+      EXPECT_EQ(row->text, keys::extended(keys::scanF1 + n - 1)) << name;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace golf

@@ -1,5 +1,7 @@
-// Runs the benchmark module and measures each sweep it plays.
-import { findNotes, noteCounts, countMs } from "./notes.mjs";
+// Runs the benchmark module and measures each sweep it plays, against the
+// meters as the game describes them (bench-meters.js): the notes of each
+// sweep and the counts of each step.
+import { findNotes, countMs } from "./notes.mjs";
 
 const out = document.getElementById("out");
 const print = (line) => {
@@ -7,26 +9,10 @@ const print = (line) => {
   console.log(line);
 };
 
-function upAndDown(from, to) {
-  const notes = [];
-  for (let n = from; n <= to; ++n) notes.push(n);
-  for (let n = to - 1; n >= from; --n) notes.push(n);
-  return notes;
-}
-
-const sweeps = [
-  { name: "swing meter sweep, l64n 25..75..25", notes: upAndDown(25, 75), length: 64 },
-  { name: "putt meter sweep, l32n 0..80..0", notes: upAndDown(0, 80), length: 32 },
-];
-
-function stepCounts(note, length) {
-  const { sound, gap } = noteCounts(length);
-  if (note === 0) {
-    const units = Math.floor(96000 / (120 * length));
-    return units + Math.floor(units / 2);
-  }
-  return sound + gap;
-}
+// The sweeps in the order the module plays them.
+const meters = await createGolfMeters();
+const sweeps = JSON.parse(meters.UTF8ToString(meters._golf_meters_json()))
+  .map((meter) => ({ name: meter.sweepName, notes: meter.sweep, steps: meter.steps }));
 
 // Deviation of a run of start times (ms) from the ideal steps.
 function judge(startsMs, steps) {
@@ -81,7 +67,7 @@ page.onBench = ({ sweep: which, loaded, begin }) => {
 };
 function measure({ which, loaded }, log, blocks) {
   const sweep = sweeps[which];
-  const steps = sweep.notes.map((n) => stepCounts(n, sweep.length));
+  const { steps } = sweep;
   const title = `${sweep.name}${loaded ? `, main thread busy ${busyMs} ms of every ${everyMs}` : ""} (${sweep.notes.length} steps)`;
   print(title);
   const result = { sweep: sweep.name, loaded };

@@ -39,6 +39,12 @@ class KeyCapture {
     return policy._golf_key_taken(modifiers);
   }
 
+  // The KeyboardEvent.key names of the named keys the game takes (Enter,
+  // F1, ArrowUp, ...): its key table.
+  namedKeys() {
+    return this.policy.UTF8ToString(this.policy._golf_named_keys()).split("\n");
+  }
+
   keyDown(event) {
     if (!this.policy || event.isComposing || event.key === "Dead") return;
     const modifiers = KeyCapture.modifiers(event);

@@ -25,10 +25,13 @@ class GolfPage {
     this.spare = null;     // the next run's worker, made ready before its key
     this.running = false;
     this.onEnded = null;
-    // (kind, keys, rowsWritten) each time the program begins to wait: kind
-    // "any", "meter", "keys" or "text"; keys the names of the page's keys
-    // that answer; bit r of rowsWritten for row r + 1 written since.
+    // (kind, keys) each time the program begins to wait: kind "any",
+    // "meter", "keys" or "text"; keys the names of the page's keys that
+    // answer.
     this.onWanted = null;
+    // (kind, lines) for each thing the player is to hear (protocol.js,
+    // `speak`).
+    this.onSpeak = null;
     this.onBench = null;
     this.answers = new Map();
     this.asked = 0;
@@ -282,7 +285,10 @@ class GolfPage {
         break;
       case GolfTag.wanted:
         this.meter = message.kind === "meter";
-        if (this.onWanted) this.onWanted(message.kind, message.keys, message.rowsWritten);
+        if (this.onWanted) this.onWanted(message.kind, message.keys);
+        break;
+      case GolfTag.speak:
+        if (this.onSpeak) this.onSpeak(message.kind, message.lines);
         break;
       case GolfTag.clockWanted:
         this.postClock();

@@ -12,6 +12,20 @@
   const overlay = document.getElementById("overlay");
   const overlayText = document.getElementById("overlay-text");
   const showMeter = document.getElementById("show-meter");
+  // While the start overlay shows, its words and the help for screen-reader
+  // users are the screen's description; while the program runs it has
+  // none. A screen reader says a description as the focus comes to the
+  // screen, or as it changes (Orca, in the screen's application, only
+  // then), and not as it goes: so it is given once the program is ready to
+  // start, and again when the program has ended.
+  const describe = (described) => {
+    if (described) screen.setAttribute("aria-describedby", "overlay-text reader-help");
+    else screen.removeAttribute("aria-describedby");
+  };
+  const showOverlay = (shown) => {
+    overlay.hidden = !shown;
+    describe(shown);
+  };
   const side = new SidePanel(document);
   const golfPage = new GolfPage({
     screen: new GolfScreen(screen), side, script: "golf.js", wasm: "golf.wasm",
@@ -143,13 +157,16 @@
     send,
     openKeyboard: () => softKeys.open(),
   });
-  const speech = new golfSpeech.Speech(document.getElementById("speech"),
-    (row) => golfPage.screen.rowText(row));
-  golfPage.onWanted = (kind, keys, rowsWritten) => {
-    speech.wanted(kind, rowsWritten);
+  const speech = new golfSpeech.Speech(document.getElementById("speech"));
+  golfPage.onSpeak = (kind, lines) => speech.say(kind, lines);
+  // A typed answer opens the device's own keyboard where the page is played
+  // by touch. Elsewhere the keys type into the screen, which keeps the
+  // focus: a screen reader would leave the game for the text box, and
+  // after it for the page, where its own keys take the game's.
+  golfPage.onWanted = (kind, keys) => {
     touch.wanted(kind, keys);
-    if (kind === "text") softKeys.open();
-    else softKeys.close();
+    if (kind === "text" && showKeys.checked) softKeys.open();
+    else softKeys.close(screen);
   };
 
   // What the page lacks to run a program here, said on the overlay with the
@@ -170,13 +187,15 @@
   };
   const sayCannotRun = (reason) => {
     state = "unable";
-    overlay.hidden = false;
     overlayText.textContent = `${program} cannot run here: ${reason}. Open this address in a tab of its own:`;
-    if (offer) offer.hidden = true;
-    const address = document.createElement("p");
+    // In the overlay's words, which a screen reader hears as the screen's
+    // description.
+    const address = document.createElement("span");
     address.id = "overlay-address";
     address.textContent = location.href;
-    overlayText.after(address);
+    overlayText.append(" ", address);
+    if (offer) offer.hidden = true;
+    showOverlay(true);
   };
   const missing = cannotRun(null);
   if (missing) sayCannotRun(missing);
@@ -190,37 +209,52 @@
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
     state = "starting";
+    describe(false);
     overlayText.textContent = "starting...";
     if (offer) offer.hidden = true;
     try {
       await prepared;
-      speech.reset();
       golfAwake.start();
       GolfUpdate.programStarted();
       await golfPage.run(program);
-      overlay.hidden = true;
+      showOverlay(false);
       screen.focus();
       state = "running";
     } catch (error) {
       state = "ended";
       GolfUpdate.programEnded();
-      overlay.hidden = false;
       const reason = cannotRun(error);
-      if (reason) sayCannotRun(reason);
-      else overlayText.textContent = `${program} could not start: ${error.message}`;
+      if (reason) {
+        sayCannotRun(reason);
+      } else {
+        overlayText.textContent = `${program} could not start: ${error.message}`;
+        showOverlay(true);
+      }
     }
   };
   loaded.then(() => GolfUpdate.register(false));
+  // The screen has the focus from the start: a screen reader is in the
+  // game's application, and its keys are the game's.
+  screen.focus();
+  // Once a key starts the program at once, and the page is in: a screen
+  // reader has the screen as its focus by then, and hears the change.
+  const pageLoaded = new Promise((resolve) => {
+    if (document.readyState === "complete") resolve();
+    else window.addEventListener("load", resolve, { once: true });
+  });
+  Promise.all([prepared, loaded, pageLoaded]).then(() => {
+    if (state === "waiting") describe(true);
+  });
 
   golfPage.onEnded = (failed, message) => {
     state = "ended";
     golfAwake.stop();
     GolfUpdate.programEnded();
-    overlay.hidden = false;
     const again = coarse ? "Tap here to start" : "Press Enter or click to start";
     overlayText.textContent = failed
       ? `${message}. ${again} ${program} again.`
       : `${program} has ended. ${again} it again.`;
+    showOverlay(true);
   };
 
   overlay.addEventListener("click", start);

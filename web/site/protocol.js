@@ -53,9 +53,14 @@ const { GolfTag, GolfMessage, GolfQuestion } = (() => {
     // {row, column, visible} or null when it stays.
     screen: ["screen", "rows", "cursor"],
     // What the program now waits for: `kind` "any", "meter", "keys" or
-    // "text"; `keys` the names of the page's keys that answer; bit r of
-    // `rowsWritten` for row r + 1 written since the last wait.
-    wanted: ["wanted", "kind", "keys", "rowsWritten"],
+    // "text"; `keys` the names of the page's keys that answer.
+    wanted: ["wanted", "kind", "keys"],
+    // What a player who does not see the screen is to hear, as the program
+    // decides it: `kind` "screen", at a key wait just before its `wanted`,
+    // `lines` the rows written since the last wait in reading order, one a
+    // row; or "typed" or "erased", `lines` the one character typed into a
+    // text answer or taken out of it by Backspace.
+    speak: ["speak", "kind", "lines"],
     // Note `note` of meter `ladder` (0 the swing's, 1 the putt's), heard
     // `at`.
     meter: ["meter", "ladder", "note", "at"],

@@ -88,8 +88,9 @@
       this.input.focus({ preventScroll: true });
     }
 
-    close() {
-      if (document.activeElement === this.input) this.input.blur();
+    // The focus goes back to `owner` (the screen), not to the page.
+    close(owner) {
+      if (document.activeElement === this.input) owner.focus();
     }
   }
 

@@ -77,12 +77,15 @@ class WorkerHost {
   }
 
   // What the program now waits for, after the screen it waits at: the
-  // page's keys and what it reads out follow it.
-  inputWanted(kind, keys, rowsWritten) {
+  // page's keys follow it.
+  inputWanted(kind, keys) {
     this.sendScreen();
     this.sound.meterRuns(kind === "meter");
-    postMessage(GolfMessage.wanted({ kind, keys, rowsWritten }));
+    postMessage(GolfMessage.wanted({ kind, keys }));
   }
+
+  // What the player is to hear, for the page's live region.
+  say(kind, lines) { postMessage(GolfMessage.speak({ kind, lines })); }
 
   // --- Keys and the button.
   keyArrived({ key, modifiers, timeStamp }) {

@@ -6,11 +6,17 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep } from "./harness.mjs";
-import { findNotes, ladderFrom, pitchOf, noteCounts, countMs } from "../site/notes.mjs";
+import { findNotes, ladderFrom, pitchOf, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
+
+// The meters as the programs play them, from the built site's description.
+const metersModule = await createRequire(import.meta.url)(path.join(site, "bench-meters.js"))();
+const meters = JSON.parse(metersModule.UTF8ToString(metersModule._golf_meters_json()));
+const swingMeter = meters.find((meter) => meter.name === "swing");
 
 let server;
 let base;
@@ -48,15 +54,16 @@ async function ended(game) {
   return game.page.textContent("#overlay-text");
 }
 
-// The swing meter's ladder in the rendered audio: from note 25 up, each note
-// at its pitch, sounding 15 counts, the next one 16 counts after it.
+// The swing meter's ladder in the rendered audio: from its lowest note up,
+// each note at its pitch, sounding as long as the meter's note, the next one
+// a note and its gap after it.
 function expectSwingLadder(recording) {
   const notes = findNotes(recording);
-  const ladder = ladderFrom(notes, 25);
+  const ladder = ladderFrom(notes, swingMeter.lowest);
   assert.ok(ladder.length >= 8,
-    `at least 8 rising meter notes from note 25 in the audio; found ${ladder.length} of ${notes.length} notes: ` +
+    `at least 8 rising meter notes from note ${swingMeter.lowest} in the audio; found ${ladder.length} of ${notes.length} notes: ` +
     JSON.stringify(notes.slice(0, 12).map((n) => [Math.round(n.frequency), n.lengthMs.toFixed(2)])));
-  const { sound, gap } = noteCounts(64);
+  const { sound, gap } = swingMeter;
   // The last note found may be cut by the end of the recording.
   for (const [i, n] of ladder.slice(0, -1).entries()) {
     const want = pitchOf(n.note);
@@ -77,7 +84,13 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
   await expectOverlay(game, "press a key or click to start");
+  // The start screen's words and the help describe the screen once the
+  // program is ready; while it runs the screen has no description.
+  await game.page.waitForFunction(() => document.getElementById("screen").hasAttribute("aria-describedby"),
+    null, { timeout: 20000 }).catch(() => {});
+  assert.equal(await describedAs(game), "overlay-text reader-help");
   await game.start();
+  assert.equal(await describedAs(game), null);
 
   // No kavrin.cfg yet: the choice of sound player, heard through the page.
   await expectRow(game, 8, " Please press the number of the sound player program to try");
@@ -158,6 +171,7 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await answer(game, "F10", 25, 20, " Do You Wish To Leave This Game? <Y/N>");
   await game.press("y");
   assert.match(await ended(game), /kavrin has ended/);
+  assert.equal(await describedAs(game), "overlay-text reader-help");
 
   // A reload keeps the choice of player: straight to the title.
   await game.page.reload();
@@ -166,6 +180,9 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   assert.equal(await game.readFile("kavrin.cfg"), "wplay /q\r\n");
   await context.close();
 });
+
+// What describes the screen to a screen reader: the ids it is described by.
+const describedAs = (game) => game.page.getAttribute("#screen", "aria-describedby");
 
 async function expectOverlay(game, text) {
   assert.equal(await game.page.textContent("#overlay-text"), text);
@@ -331,7 +348,7 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   assert.ok(asked.length >= 12, JSON.stringify(asked.slice(0, 3)));
   asked.slice(0, 12).forEach((a, i) => {
     assert.equal(a.ladder, 0);
-    assert.equal(a.note, 25 + i);
+    assert.equal(a.note, swingMeter.lowest + i);
   });
   // Each note is shown in turn, and not before it is heard.
   const firstShown = shown.slice(0, 12).map((s) => s.note);

@@ -295,21 +295,29 @@ test("idle: a program waiting for a key keeps the main thread under 0.5 % busy a
 // keeps a key from the browser (defaultPrevented) exactly when it takes it.
 // (Key events sent through the DevTools protocol never reach the browser's
 // own shortcuts in headless Chromium, so this is what can be seen.)
-const taken = [
-  ["a", {}], ["Y", { shiftKey: true }], [" ", {}], ["é", {}], ["Enter", {}], ["Backspace", {}],
-  ["Escape", {}], ["F1", {}], ["F2", {}], ["F10", {}], ["ArrowUp", {}], ["ArrowDown", {}],
-  ["ArrowLeft", {}], ["ArrowRight", {}],
+// The named keys pressed alone are the game's when its key table has them,
+// the browser's else (Tab moves the focus, F5 reloads, ...): the table,
+// read from the page's key policy, splits them.
+const namedKeysTried = [
+  "Enter", "Backspace", "Escape", "Tab", "Home", "PageDown",
+  "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
+  ...Array.from({ length: 12 }, (_, i) => `F${i + 1}`),
+];
+const keyTable = (page) => page.evaluate(() => golfTest.page.keys.namedKeys());
+const taken = (table) => [
+  ["a", {}], ["Y", { shiftKey: true }], [" ", {}], ["é", {}],
+  ...namedKeysTried.filter((key) => table.includes(key)).map((key) => [key, {}]),
   ["@", { ctrlKey: true, altKey: true }],   // AltGr on Windows
   ["\\", { ctrlKey: true, altKey: true }],
 ];
-const leftAlone = [
-  ["r", { ctrlKey: true }], ["R", { ctrlKey: true, shiftKey: true }], ["F5", {}], ["c", { ctrlKey: true }],
-  ["v", { ctrlKey: true }], ["l", { ctrlKey: true }], ["f", { ctrlKey: true }], ["F3", {}], ["F6", {}],
+const leftAlone = (table) => [
+  ["r", { ctrlKey: true }], ["R", { ctrlKey: true, shiftKey: true }], ["c", { ctrlKey: true }],
+  ["v", { ctrlKey: true }], ["l", { ctrlKey: true }], ["f", { ctrlKey: true }],
   ["I", { ctrlKey: true, shiftKey: true }], ["J", { ctrlKey: true, shiftKey: true }], ["p", { ctrlKey: true }],
-  ["d", { ctrlKey: true }], ["u", { ctrlKey: true }], ["F7", {}], ["s", { ctrlKey: true }],
-  ["q", { ctrlKey: true }], ["Tab", {}], ["Tab", { shiftKey: true }], ["F11", {}], ["F12", {}],
+  ["d", { ctrlKey: true }], ["u", { ctrlKey: true }], ["s", { ctrlKey: true }],
+  ["q", { ctrlKey: true }], ["Tab", { shiftKey: true }],
   ["+", { ctrlKey: true }], ["ArrowLeft", { altKey: true }], ["d", { altKey: true }], ["c", { metaKey: true }],
-  ["Home", {}], ["PageDown", {}],
+  ...namedKeysTried.filter((key) => !table.includes(key)).map((key) => [key, {}]),
 ];
 
 // Dispatches cancelable keydowns at the screen; each one's modifiers, key
@@ -329,7 +337,10 @@ test("keys: the game keeps from the browser only the keys it takes, AltGr charac
   const game = await GamePage.open(context, base, "kavrin");
   await game.start();
   await game.waitForText(" Please press the number of the sound player program to try");
-  assert.deepEqual(await dispatchKeys(game.page, leftAlone), leftAlone.map(([k, m]) => `${JSON.stringify(m)} ${k}: false`));
+  const browsers = leftAlone(await keyTable(game.page));
+  assert.ok(browsers.some(([key]) => key === "Tab") && browsers.some(([key]) => key === "F5"),
+    "Tab and F5 stay the browser's");
+  assert.deepEqual(await dispatchKeys(game.page, browsers), browsers.map(([k, m]) => `${JSON.stringify(m)} ${k}: false`));
   // Nothing the browser kept reached the program: it still waits.
   await game.waitForText(" Please press the number of the sound player program to try");
   await context.close();
@@ -354,8 +365,11 @@ test("keys: each key the programs read is kept from the browser", async () => {
   const game = await GamePage.open(context, base, "murzel");
   await game.start();
   await game.waitForText(" Choose Your Club.");
-  const results = await dispatchKeys(game.page, taken);
-  assert.deepEqual(results, taken.map(([k, m]) => `${JSON.stringify(m)} ${k}: true`));
+  const games = taken(await keyTable(game.page));
+  assert.ok(games.some(([key]) => key === "Escape") && games.some(([key]) => key === "F1"),
+    "Esc and F1 are the game's");
+  const results = await dispatchKeys(game.page, games);
+  assert.deepEqual(results, games.map(([k, m]) => `${JSON.stringify(m)} ${k}: true`));
   await context.close();
 });
 

@@ -8,10 +8,13 @@
 //   node phone.test.mjs <site directory>
 import test from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
 import { startSite, stopSite, GamePage, sleep } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
+// The on-screen keys the page declares: each must be found, on the screen.
+const panelKeys = (fs.readFileSync(path.join(site, "play.html"), "utf8").match(/<button type="button" data-key=/g) || []).length;
 
 const upright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const onItsSide = { ...upright, viewport: { width: 844, height: 390 } };
@@ -93,7 +96,7 @@ class Phone extends GamePage {
   // The live region's entries, each its lines.
   heard() {
     return this.page.evaluate(() => Array.from(document.getElementById("speech").children,
-      (entry) => Array.from(entry.children, (p) => p.textContent)));
+      (entry) => entry.textContent.trimEnd().split("\n")));
   }
 
   // Stops the meter shown beside the screen once it reads `note` (or more)
@@ -148,7 +151,8 @@ function expectAllOnScreen(where, l) {
   assert.ok(l.coarse, `${where}: a touch screen`);
   assert.ok(l.gridLeft >= 0 && l.gridRight <= l.width + 0.5, `${where}: the grid's width ${JSON.stringify(l)}`);
   assert.ok(l.gridTop >= 0 && l.gridBottom <= l.height + 0.5, `${where}: the grid's 25 rows ${JSON.stringify(l)}`);
-  assert.equal(l.keys.length, 26);
+  assert.ok(panelKeys > 0);
+  assert.equal(l.keys.length, panelKeys);
   for (const key of l.keys) {
     assert.ok(key.left >= 0 && key.right <= l.width + 0.5 && key.top >= 0 && key.bottom <= l.height + 0.5,
       `${where}: the key ${key.name} at ${JSON.stringify(key)} in ${l.width}x${l.height}`);

@@ -1,6 +1,6 @@
 // PcmOutput on ALSA's default playback device: 16-bit little-endian
-// interleaved frames, small periods so that what is written is heard within
-// a few milliseconds (unless a longer buffer is asked for).
+// interleaved frames, by default small periods so that what is written is
+// heard within a few milliseconds (unless a longer buffer is asked for).
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -12,9 +12,6 @@
 
 namespace golf {
 namespace {
-
-constexpr snd_pcm_uframes_t wantedPeriodFrames = 128;
-constexpr unsigned wantedPeriods = 3;
 
 // ALSA writes its complaints to standard error by itself, which would land
 // on the game's screen.
@@ -47,6 +44,7 @@ class AlsaPcm : public PcmOutput {
   long writeSome(const std::int16_t* frames, std::size_t count) override {
     return snd_pcm_writei(pcm_, frames, count);
   }
+  long roomFrames() override { return snd_pcm_avail(pcm_); }
   int waitForRoom(std::chrono::milliseconds timeout) override {
     return snd_pcm_wait(pcm_, static_cast<int>(timeout.count()));
   }
@@ -93,7 +91,8 @@ class AlsaPcm : public PcmOutput {
 
 std::unique_ptr<PcmOutput> PcmOutput::open(
     unsigned sampleRate, unsigned channels, std::string* error,
-    std::optional<std::chrono::milliseconds> bufferLength) {
+    std::optional<std::chrono::milliseconds> bufferLength,
+    std::size_t periodFrames) {
   silenceAlsa();
   auto failed = [&](const char* what, int code, snd_pcm_t* pcm) {
     if (error != nullptr)
@@ -111,8 +110,8 @@ std::unique_ptr<PcmOutput> PcmOutput::open(
   snd_pcm_hw_params_alloca(&hw);
   snd_pcm_hw_params_any(pcm, hw);
   unsigned rate = sampleRate;
-  snd_pcm_uframes_t period = wantedPeriodFrames;
-  snd_pcm_uframes_t buffer = wantedPeriodFrames * wantedPeriods;
+  snd_pcm_uframes_t period = std::max<std::size_t>(periodFrames, 1);
+  snd_pcm_uframes_t buffer = period * periodsInBuffer;
   if (bufferLength && bufferLength->count() > 0) {
     buffer = std::max<snd_pcm_uframes_t>(
         buffer, static_cast<snd_pcm_uframes_t>(bufferLength->count()) *

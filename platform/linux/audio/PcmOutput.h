@@ -6,6 +6,12 @@
 //
 // The device is opened non-blocking: no call waits longer than it is told
 // to, whatever the device (or an audio server that has gone away) does.
+//
+// An audio server takes what is written in blocks of its own period (its
+// quantum), which may be far longer than the period asked for here; the
+// buffer is made several periods long so that a block fits in it, and a
+// writer that finds the device taking more at once than that asks for a
+// longer period (PcmOutputWriter::periodToFit).
 #pragma once
 
 #include <chrono>
@@ -21,12 +27,19 @@ class PcmOutput {
  public:
   virtual ~PcmOutput() = default;
 
-  // Opens the default playback device. Nothing (and the reason in `error`)
-  // when no audio device can be opened. With a `bufferLength`, the device's
-  // buffer is about that long.
+  // The period asked for unless told otherwise: a few milliseconds.
+  static constexpr std::size_t defaultPeriodFrames = 128;
+  // The buffer holds this many periods at least.
+  static constexpr std::size_t periodsInBuffer = 8;
+
+  // Opens the default playback device with periods of about
+  // `periodFrames`. Nothing (and the reason in `error`) when no audio
+  // device can be opened. With a `bufferLength`, the device's buffer is at
+  // least that long.
   static std::unique_ptr<PcmOutput> open(
       unsigned sampleRate, unsigned channels, std::string* error,
-      std::optional<std::chrono::milliseconds> bufferLength = std::nullopt);
+      std::optional<std::chrono::milliseconds> bufferLength = std::nullopt,
+      std::size_t periodFrames = defaultPeriodFrames);
 
   // The buffer the environment asks for (KAVRIN_AUDIO_BUFFER_MS, 1 to 2000
   // ms), if any.
@@ -44,6 +57,9 @@ class PcmOutput {
   //
   // Queues what the device takes of the frames now, without waiting.
   virtual long writeSome(const std::int16_t* frames, std::size_t count) = 0;
+  // The frames the device has room for now: a count, or an error as
+  // writeSome gives it.
+  virtual long roomFrames() = 0;
   // Waits until the device has room for a period, at most `timeout`: 1
   // ready, 0 timed out, or an error.
   virtual int waitForRoom(std::chrono::milliseconds timeout) = 0;

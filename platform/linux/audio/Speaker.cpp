@@ -16,14 +16,20 @@ constexpr unsigned sampleRate = 48000;
 // The audio clock is followed as long as it keeps within this of the
 // monotonic clock; beyond it (an underrun, a stall) it is set anew.
 constexpr std::chrono::milliseconds maxDrift{4};
+// How often a device that stalled is asked whether it has played on.
+constexpr std::chrono::milliseconds stalledPoll{10};
 
 }  // namespace
 
-Speaker::Speaker(bool useAudio) : clock_(&monotonicSpeakerClock()) {
+Speaker::Speaker(bool useAudio)
+    : clock_(&monotonicSpeakerClock()),
+      devicePeriod_(PcmOutput::defaultPeriodFrames) {
   if (!useAudio) return;
   buffer_ = PcmOutput::bufferFromEnvironment();
   const auto buffer = buffer_;
-  open_ = [buffer] { return PcmOutput::open(sampleRate, 1, nullptr, buffer); };
+  open_ = [buffer](std::size_t periodFrames) {
+    return PcmOutput::open(sampleRate, 1, nullptr, buffer, periodFrames);
+  };
   // Silent without a device: the tones keep their timing all the same.
   if (!openDevice()) return;
   audible_ = true;
@@ -33,7 +39,10 @@ Speaker::Speaker(bool useAudio) : clock_(&monotonicSpeakerClock()) {
 
 Speaker::Speaker(PcmOpener open, SpeakerClock& clock,
                  std::optional<std::chrono::milliseconds> buffer)
-    : open_(std::move(open)), clock_(&clock), buffer_(buffer) {
+    : open_(std::move(open)),
+      clock_(&clock),
+      buffer_(buffer),
+      devicePeriod_(PcmOutput::defaultPeriodFrames) {
   audible_ = openDevice();
   deviceOpen_ = audible_;
 }
@@ -98,17 +107,6 @@ void Speaker::resume() {
   changed_.notify_all();
 }
 
-void Speaker::noteDelay(TimePoint firstFrame, TimePoint end, TimePoint delay) {
-  std::lock_guard lock(mutex_);
-  // A clock set anew (after silence) may go back a little: what it
-  // overlaps is replaced.
-  while (!written_.empty() && written_.back().end > firstFrame) {
-    written_.pop_back();
-  }
-  written_.push_back(WrittenPeriod{firstFrame, end, delay});
-  if (written_.size() > periodsKept) written_.pop_front();
-}
-
 TimePoint Speaker::audibleTime(TimePoint played) const {
   std::lock_guard lock(mutex_);
   if (written_.empty()) return played;
@@ -118,7 +116,13 @@ TimePoint Speaker::audibleTime(TimePoint played) const {
       written_.begin(), written_.end(), played,
       [](TimePoint t, const WrittenPeriod& p) { return t < p.firstFrame; });
   if (after == written_.begin()) return played + written_.front().delay;
-  return played + std::prev(after)->delay;
+  const WrittenPeriod& before = *std::prev(after);
+  // Never written (skipped while the device stalled): heard as nothing,
+  // at the instant the sound written next is.
+  if (played >= before.end && after != written_.end()) {
+    return after->firstFrame + after->delay;
+  }
+  return played + before.delay;
 }
 
 std::optional<TimePoint> Speaker::latestDelay() const {
@@ -132,8 +136,15 @@ void Speaker::run() {
     const TimePoint firstFrame = waitForPeriod();
     const PcmWrite written = renderAndWrite(firstFrame);
     if (written == PcmWrite::Lost) deviceLost();
-    if (written != PcmWrite::Written) continue;
-    noteWriteDelay(firstFrame);
+    if (written != PcmWrite::Written && written != PcmWrite::Dropped) {
+      continue;
+    }
+    if (const std::size_t period = writer_->periodToFit();
+        period > devicePeriod_) {
+      refitDevice(period);
+      continue;
+    }
+    if (written == PcmWrite::Written) noteWriteDelay(firstFrame);
     waitWhileIdle();
   }
   if (closer_.joinable()) closer_.join();
@@ -179,17 +190,18 @@ bool Speaker::holdDevice() {
 }
 
 bool Speaker::openDevice() {
-  pcm_ = open_();
+  pcm_ = open_(devicePeriod_);
   if (!pcm_) return false;
   writer_ = std::make_unique<PcmOutputWriter>(*pcm_, *clock_);
+  writer_->limitHeld();
   const std::size_t periodFrames = pcm_->periodFrames();
   // A long buffer is kept full but for two periods: room for the next
   // write, so that writing never waits on the device.
   if (buffer_ && pcm_->bufferFrames() > 2 * periodFrames) {
     writer_->keepFull(pcm_->bufferFrames() - 2 * periodFrames);
   }
-  if (!wave_ || period_.size() != periodFrames) {
-    period_.assign(periodFrames, 0);
+  if (!wave_ || wave_->sampleRate() != pcm_->sampleRate()) {
+    period_.assign(chunkFrames, 0);
     wave_ = std::make_unique<SquareWave>(pcm_->sampleRate());
   }
   // The audio clock starts afresh on the new device.
@@ -215,6 +227,18 @@ void Speaker::deviceLost() {
   changed_.notify_all();
 }
 
+void Speaker::refitDevice(std::size_t periodFrames) {
+  devicePeriod_ = periodFrames;
+  writer_.reset();
+  closeOff(std::move(pcm_));
+  {
+    std::lock_guard lock(mutex_);
+    written_.clear();
+  }
+  if (openDevice()) return;
+  deviceLost();
+}
+
 void Speaker::closeOff(std::unique_ptr<PcmOutput> pcm) {
   if (closer_.joinable()) closer_.join();
   closer_ = std::thread([gone = std::move(pcm)]() mutable { gone.reset(); });
@@ -237,12 +261,14 @@ TimePoint Speaker::waitForPeriod() {
     now = clock_->now();
   }
   const TimePoint lag = now - (nextFrame_ + periodTime);
+  if (lag > catchUp() || lag < -maxDrift) nextFrame_ = now - periodTime;
+  return nextFrame_;
+}
+
+TimePoint Speaker::catchUp() const {
   // A long buffer has room to catch up on a late wake-up by writing the
   // periods missed back to back; skipping them would drain it.
-  const TimePoint catchUp =
-      buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
-  if (lag > catchUp || lag < -maxDrift) nextFrame_ = now - periodTime;
-  return nextFrame_;
+  return buffer_ ? std::max<TimePoint>(maxDrift, *buffer_ / 2) : maxDrift;
 }
 
 PcmWrite Speaker::renderAndWrite(TimePoint firstFrame) {
@@ -253,28 +279,60 @@ PcmWrite Speaker::renderAndWrite(TimePoint firstFrame) {
   }
   nextFrame_ = firstFrame + wave_->frameTime(period_.size());
   // A release or a stop is honoured within a period, whatever the device
-  // does meanwhile.
-  const PcmWrite written =
-      writer_->write(period_.data(), period_.size(), [this] {
+  // does meanwhile. A period the device has not taken by the time the next
+  // one would be skipped is given up: it would only be heard late.
+  const PcmWrite written = writer_->write(
+      period_.data(), period_.size(),
+      [this] {
         std::lock_guard lock(mutex_);
         return stop_ || released_;
-      });
-  if (written == PcmWrite::Written) streamStopped_ = false;
+      },
+      nextFrame_ + catchUp());
+  if (written == PcmWrite::Written || written == PcmWrite::Dropped) {
+    streamStopped_ = false;
+  }
   return written;
 }
 
 void Speaker::noteWriteDelay(TimePoint firstFrame) {
-  // Right after the write the device holds this period and what is still
-  // ahead of it: the period's first frame is heard once that has been
-  // played.
-  const auto delay = pcm_->delayFrames();
+  // Right after the write the device holds the last `delay` frames written
+  // (through a server, some of them already in the server), in order: the
+  // frame at a position of the stream is heard once those ahead of it have
+  // been played.
+  const auto delay = writer_->delayAfterWrite();
   if (!delay) return;
-  const TimePoint heard =
-      clock_->now() +
-      TimePoint{(*delay - static_cast<long>(period_.size())) *
-                std::int64_t{1'000'000'000} / pcm_->sampleRate()};
+  const TimePoint now = clock_->now();
+  const unsigned stream = writer_->streamStarts();
+  const std::uint64_t end = writer_->framesInStream();
+  const auto heardAt = [&](std::uint64_t position) {
+    const auto ahead = *delay - static_cast<long>(end - position);
+    return now +
+           TimePoint{ahead * std::int64_t{1'000'000'000} / pcm_->sampleRate()};
+  };
+  const std::uint64_t start =
+      end - std::min<std::uint64_t>(end, period_.size());
+  const TimePoint heard = heardAt(start);
   heardEnd_ = heard + (nextFrame_ - firstFrame);
-  noteDelay(firstFrame, nextFrame_, heard - firstFrame);
+  std::lock_guard lock(mutex_);
+  // A clock set anew (after silence) may go back a little: what it
+  // overlaps is replaced.
+  while (!written_.empty() && written_.back().end > firstFrame) {
+    written_.pop_back();
+  }
+  // What the device still holds of the periods before is heard when it
+  // says now: later than measured at their writes, should it have stalled
+  // meanwhile.
+  const auto held = static_cast<std::uint64_t>(std::max(*delay, 0L));
+  for (auto period = written_.rbegin(); period != written_.rend(); ++period) {
+    if (period->stream != stream ||
+        period->streamStart + period_.size() + held <= end) {
+      break;
+    }
+    period->delay = heardAt(period->streamStart) - period->firstFrame;
+  }
+  written_.push_back(
+      WrittenPeriod{firstFrame, nextFrame_, heard - firstFrame, stream, start});
+  if (written_.size() > periodsKept) written_.pop_front();
 }
 
 void Speaker::waitWhileIdle() {
@@ -288,10 +346,30 @@ void Speaker::waitWhileIdle() {
     return stop_ || released_ || current_.endsAt > clock_->now();
   };
   if (!streamStopped_) {
-    clock_->wait(lock, changed_, heardEnd_, idleEnds);
-    if (idleEnds()) return;
+    bool stalled = false;
+    for (;;) {
+      clock_->wait(lock, changed_, heardEnd_, idleEnds);
+      if (idleEnds()) return;
+      lock.unlock();
+      const bool held = writer_->holdsWritten();
+      lock.lock();
+      // A device that stalled still holds what it was to have played by
+      // now: it is heard when the device resumes, and then through the
+      // rest of the output's delay.
+      if (held) {
+        stalled = true;
+        heardEnd_ = clock_->now() + stalledPoll;
+      } else if (stalled) {
+        stalled = false;
+        heardEnd_ =
+            clock_->now() + wave_->frameTime(static_cast<std::size_t>(std::max(
+                                writer_->delayAfterWrite().value_or(0), 0L)));
+      } else {
+        break;
+      }
+    }
     lock.unlock();
-    pcm_->stop();
+    writer_->stop();
     lock.lock();
     streamStopped_ = true;
   }

@@ -10,6 +10,16 @@
 // delay the device reports right after the write, so that it can tell when
 // a sound played at a given instant is heard.
 //
+// An audio server may take what is written in blocks of its own period,
+// up to hundreds of milliseconds long: the speaker still writes a few
+// milliseconds at a time, keeping the device no fuller than those blocks
+// need, and opens the device again with a longer period when the writer
+// finds its period too short for them. A server that stalls for a moment
+// is ridden out: what the device held is heard when it resumes, what was
+// due meanwhile is not written late (the speaker goes on with what is due
+// now), and the instants the device then reports are the ones the notes it
+// held are heard at.
+//
 // A device that is lost while playing (an audio server gone, a headset
 // unplugged) changes nothing but the sound: the speaker goes on silently,
 // as without a device, closes the lost one off its time-critical path, and
@@ -32,6 +42,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -49,8 +60,10 @@ namespace golf {
 
 class PcmOutput;
 
-// Opens the output the speaker plays into; nothing when there is none.
-using PcmOpener = std::function<std::unique_ptr<PcmOutput>()>;
+// Opens the output the speaker plays into, with periods of about
+// `periodFrames`; nothing when there is none.
+using PcmOpener =
+    std::function<std::unique_ptr<PcmOutput>(std::size_t periodFrames)>;
 
 class Speaker {
  public:
@@ -79,9 +92,12 @@ class Speaker {
   bool audible() const { return audible_; }
 
   // When a sound played at `played` is heard: `played` plus the delay
-  // measured at the write that carried it (the latest measurement for a
-  // sound not written yet). `played` itself without a device, before the
-  // first measurement, and while the device is lost.
+  // measured for the write that carried it, as the device last reported it
+  // while it held that write (the latest measurement for a sound not
+  // written yet). A sound that was never written (it was due while the
+  // device stalled) takes the instant the next sound written is heard.
+  // `played` itself without a device, before the first measurement, and
+  // while the device is lost.
   TimePoint audibleTime(TimePoint played) const;
   // The delay of the latest write, if there has been one since the device
   // was (last) opened.
@@ -95,6 +111,9 @@ class Speaker {
   static constexpr std::chrono::milliseconds runOfTonesAfter{100};
   // A lost device is tried again this often.
   static constexpr std::chrono::seconds reopenEvery{1};
+  // Rendered and written this many frames at a time, whatever the device's
+  // period: a tone starts within them.
+  static constexpr std::size_t chunkFrames = 128;
 
  private:
   // The loop's steps. Keeps the device: closes it while it is released,
@@ -104,6 +123,10 @@ class Speaker {
   bool holdDevice();
   bool openDevice();
   void deviceLost();
+  // Opens the device again with the longer period the writer asks for.
+  void refitDevice(std::size_t periodFrames);
+  // How late a period may be written before the clock is set anew.
+  TimePoint catchUp() const;
   // Closes a device on a thread of its own: a close can take long.
   void closeOff(std::unique_ptr<PcmOutput> pcm);
   // Sleeps until the next period's instants have passed; returns the
@@ -117,13 +140,16 @@ class Speaker {
   // Waits while nothing sounds and nothing is due, stopping the stream once
   // what was written has been heard.
   void waitWhileIdle();
-  void noteDelay(TimePoint firstFrame, TimePoint end, TimePoint delay);
   void startThread();
 
   struct WrittenPeriod {
     TimePoint firstFrame;  // the instant its first frame stands for
     TimePoint end;         // the instant after its last frame
     TimePoint delay;       // heard this much after that instant
+    // Where it lies in the device's stream (which start of it, the
+    // position of its first frame), to be timed again while still held.
+    unsigned stream;
+    std::uint64_t streamStart;
   };
 
   PcmOpener open_;
@@ -147,6 +173,9 @@ class Speaker {
   std::unique_ptr<PcmOutput> pcm_;
   std::unique_ptr<PcmOutputWriter> writer_;
   bool streamStopped_ = false;
+  // The device's period: short at first, longer once a device was found
+  // to need it.
+  std::size_t devicePeriod_;
   TimePoint heardEnd_{0};
   TimePoint nextOpen_{0};
   bool openNow_ = false;

@@ -29,6 +29,7 @@ class SquareWave {
               const ToneSpan& current, const ToneSpan& previous);
 
   TimePoint frameTime(std::size_t frames) const;
+  unsigned sampleRate() const { return sampleRate_; }
 
  private:
   unsigned sampleRate_;

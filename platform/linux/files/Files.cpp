@@ -215,6 +215,27 @@ std::string resolvedFor(const std::string& path, const std::string& what) {
   return resolved;
 }
 
+// Gives the file `from` the first free backup name of `target`
+// (<target>.bak, <target>.bak.1, ...) in `backup`: a hard link, which never
+// replaces a name already there, or on a file system without hard links a
+// rename to a name looked at first (`from` is gone then). 0 or an errno.
+int placeAsBackup(const std::string& from, const std::string& target,
+                  std::string& backup) {
+  for (int n = 0; n < Platform::maxBackups; ++n) {
+    backup = target + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
+    if (::link(from.c_str(), backup.c_str()) == 0) return 0;
+    if (errno == EEXIST) continue;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+      return errno;
+    }
+    struct stat st {};
+    if (::lstat(backup.c_str(), &st) == 0) continue;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.c_str(), backup.c_str()) == 0 ? 0 : errno;
+  }
+  return EEXIST;
+}
+
 }  // namespace
 
 std::string resolveTarget(const std::string& path) {
@@ -273,27 +294,25 @@ std::string keepBackup(const std::string& path, const std::string& content) {
   std::string temporary;
   int fd = createTemporary(target + ".bak", what, temporary);
   std::string backup;
-  int error = writeTemporary(fd, content, [&] {
-    for (int n = 0; n < Platform::maxBackups; ++n) {
-      backup = target + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
-      // A hard link never replaces a name already there.
-      if (::link(temporary.c_str(), backup.c_str()) == 0) return 0;
-      if (errno == EEXIST) continue;
-      if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
-        return errno;
-      }
-      // A file system without hard links: look, then rename.
-      struct stat st {};
-      if (::lstat(backup.c_str(), &st) == 0) continue;
-      if (errno != ENOENT) return errno;
-      return ::rename(temporary.c_str(), backup.c_str()) == 0 ? 0 : errno;
-    }
-    return EEXIST;
-  });
+  int error = writeTemporary(
+      fd, content, [&] { return placeAsBackup(temporary, target, backup); });
   ::unlink(temporary.c_str());
   if (error != 0) fail(what, error);
   error = syncDirectory(directoryOf(target));
   if (error != 0) fail(what, error);
+  return backup;
+}
+
+std::string replaceKeepingOld(const std::string& path,
+                              const std::string& content) {
+  const std::string target = resolvedFor(path, "cannot write " + path);
+  // What cannot be replaced is not set aside either.
+  if (int error = writableError(target)) fail("cannot write " + path, error);
+  const std::string what = "cannot keep " + path + " as a backup";
+  std::string backup;
+  if (int error = placeAsBackup(target, target, backup)) fail(what, error);
+  if (int error = syncDirectory(directoryOf(target))) fail(what, error);
+  replaceWhole(path, content);
   return backup;
 }
 

@@ -32,6 +32,13 @@ std::size_t readLimitFor(const std::string& path);
 // A file without any write bit, or one this user may not write, is not
 // replaced (EACCES), also for root; nor is anything but a regular file.
 void replaceWhole(const std::string& path, const std::string& content);
+// Replaces the file at `path` as replaceWhole does, after keeping it as
+// it stands, unread, as the first of <target>.bak, <target>.bak.1, ...
+// that does not exist (a hard link to it, so nothing is copied, however
+// large). What replaceWhole would refuse is refused before anything is
+// kept. Returns the backup's path.
+std::string replaceKeepingOld(const std::string& path,
+                              const std::string& content);
 // Writes `content` as the first of <target>.bak, <target>.bak.1, ... that
 // does not exist, where <target> is `path` with a symbolic link resolved.
 // Returns the backup's path.

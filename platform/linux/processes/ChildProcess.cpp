@@ -1,8 +1,10 @@
 #include "platform/linux/processes/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/linux/processes/ProcessTree.h"
 #include "platform/linux/processes/SignalGuard.h"
 
 extern char** environ;
@@ -56,6 +59,28 @@ std::vector<char*> argumentPointers(const std::vector<std::string>& strings) {
     out.push_back(const_cast<char*>(s.c_str()));
   out.push_back(nullptr);
   return out;
+}
+
+// Without a process descriptor the child's end is looked for this often.
+constexpr int exitPollMs = 50;
+
+// Until `pid` (a child) has ended and been reaped; the orphans that end
+// meanwhile (a helper that a player detached) are reaped as they end.
+void waitReapingOrphans(pid_t pid) {
+  const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) != 0) {
+      if (errno == EINTR) continue;
+      break;  // not ours to wait for after all
+    }
+    if (info.si_pid == pid) break;
+    pollfd fds[2] = {{pidFd, POLLIN, 0},
+                     {signal_guard::childWakeFd(), POLLIN, 0}};
+    poll(fds, 2, pidFd >= 0 ? -1 : exitPollMs);
+    if (fds[1].revents & POLLIN) signal_guard::reapEndedOrphans();
+  }
+  if (pidFd >= 0) close(pidFd);
 }
 
 }  // namespace
@@ -159,9 +184,9 @@ int runChild(const ChildCommand& child) {
   if (error != 0) return error;
 
   if (child.background) signal_guard::setChildGroup(pid);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  process_tree::waitingFor(pid);
+  waitReapingOrphans(pid);
+  process_tree::doneWaitingFor(pid);
   signal_guard::setChildGroup(0);
   return 0;
 }

@@ -17,6 +17,7 @@ namespace {
 struct Process {
   pid_t pid, parent, group, session;
   char state;
+  unsigned long long started;  // in clock ticks since the machine's boot
 };
 
 constexpr int stepMs = 10;
@@ -65,6 +66,9 @@ bool readProcess(const char* name, Process& process) {
   process.parent = static_cast<pid_t>(number(field, end));
   process.group = static_cast<pid_t>(number(field, end));
   process.session = static_cast<pid_t>(number(field, end));
+  // tty_nr to itrealvalue come between the session and the start time.
+  for (int skipped = 0; skipped < 15; ++skipped) number(field, end);
+  process.started = static_cast<unsigned long long>(number(field, end));
   return true;
 }
 
@@ -122,9 +126,124 @@ void readTable() {
   }
 }
 
+// The children whose end a wait of the game's is for: their statuses are
+// that wait's to take.
+constexpr int waitedCapacity = 16;
+pid_t waitedPids[waitedCapacity];
+int waitedCount = 0;
+
+bool isWaitedFor(pid_t pid) {
+  for (int i = 0; i < waitedCount; ++i) {
+    if (waitedPids[i] == pid) return true;
+  }
+  return false;
+}
+
+// Reaps the one child `pid` if it has ended, and nothing else.
+void reapChild(pid_t pid) {
+  siginfo_t info{};
+  waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG);
+}
+
+// Whether `process` is among `stamps`: the same id, started at the same
+// moment (an id used again is another process).
+bool stamped(const Stamps& stamps, const Process& process) {
+  for (int i = 0; i < stamps.count; ++i) {
+    if (stamps.pids[i] == process.pid && stamps.started[i] == process.started) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// In `strays`, which descendants came since `before` by way of this
+// process or a process that came since, never by one that was there:
+// what a job of the shell left (a setsid job, a daemon it forked), re-
+// parented to this process when its own parent ended, but not what a
+// helper of an earlier sample started meanwhile. The members of
+// `session`, which its hang-up ends, are not counted.
+bool strays[tableSize];
+void findStrays(const Stamps& before, pid_t session) {
+  readTable();
+  const pid_t self = getpid();
+  for (int i = 0; i < tableCount; ++i) {
+    strays[i] =
+        descends[i] && table[i].parent == self && !stamped(before, table[i]);
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 0; i < tableCount; ++i) {
+      if (strays[i] || !descends[i] || stamped(before, table[i])) continue;
+      for (int j = 0; j < tableCount; ++j) {
+        if (strays[j] && table[j].pid == table[i].parent) {
+          strays[i] = changed = true;
+          break;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < tableCount; ++i) {
+    if (table[i].session == session) strays[i] = false;
+  }
+}
+
+// Signals the strays found last; true when any of them still runs.
+bool signalStrays(int signalNumber) {
+  bool running = false;
+  const pid_t self = getpid();
+  for (int i = 0; i < tableCount; ++i) {
+    if (!strays[i]) continue;
+    if (table[i].state == 'Z' || table[i].state == 'X') {
+      if (table[i].parent == self) reapChild(table[i].pid);
+      continue;
+    }
+    running = true;
+    if (signalNumber != 0) kill(table[i].pid, signalNumber);
+  }
+  return running;
+}
+
 }  // namespace
 
 void becomeSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); }
+
+void waitingFor(pid_t pid) {
+  if (pid > 0 && !isWaitedFor(pid) && waitedCount < waitedCapacity) {
+    waitedPids[waitedCount++] = pid;
+  }
+}
+
+void doneWaitingFor(pid_t pid) {
+  for (int i = 0; i < waitedCount; ++i) {
+    if (waitedPids[i] == pid) {
+      waitedPids[i] = waitedPids[--waitedCount];
+      return;
+    }
+  }
+}
+
+int reapOrphans() {
+  const pid_t self = getpid();
+  int reaped = 0;
+  forEachProcess([&](const Process& p) {
+    if (p.parent == self && p.state == 'Z' && !isWaitedFor(p.pid)) {
+      reapChild(p.pid);
+      ++reaped;
+    }
+  });
+  return reaped;
+}
+
+void stampDescendants(Stamps& stamps) {
+  readTable();
+  stamps.count = 0;
+  for (int i = 0; i < tableCount && stamps.count < Stamps::capacity; ++i) {
+    if (!descends[i]) continue;
+    stamps.pids[stamps.count] = table[i].pid;
+    stamps.started[stamps.count] = table[i].started;
+    ++stamps.count;
+  }
+}
 
 void Groups::add(pid_t group) {
   if (group <= 0) return;
@@ -162,17 +281,24 @@ void reapSession(pid_t session) {
   const pid_t self = getpid();
   forEachProcess([&](const Process& p) {
     if (p.session == session && p.parent == self && p.state == 'Z') {
-      waitpid(p.pid, nullptr, WNOHANG);
+      reapChild(p.pid);
     }
   });
 }
 
-// Waits up to `ms` for `session` to have nothing running, reaping `shell`
-// (set to 0 once reaped) meanwhile.
-bool waitSessionEnded(pid_t session, pid_t& shell, int ms) {
+// Waits up to `ms` for `session`, and the strays found since `before`
+// when there is a `before`, to have nothing running, reaping `shell` (set
+// to 0 once reaped) meanwhile.
+bool waitSessionEnded(pid_t session, pid_t& shell, const Stamps* before,
+                      int ms) {
   for (int waited = 0;; waited += stepMs) {
     if (shell > 0 && waitpid(shell, nullptr, WNOHANG) == shell) shell = 0;
-    if (!sessionRuns(session)) return true;
+    bool strayRuns = false;
+    if (before != nullptr) {
+      findStrays(*before, session);
+      strayRuns = signalStrays(0);
+    }
+    if (!sessionRuns(session) && !strayRuns) return true;
     if (waited >= ms) return false;
     sleepStep();
   }
@@ -204,7 +330,7 @@ bool stoppedOrGone(pid_t pid) {
 }
 
 void endSession(pid_t session, pid_t foreground, int closeFd, pid_t shell,
-                int graceMs) {
+                const Stamps* before, int graceMs) {
   if (session <= 0) return;
   Groups groups;
   groups.add(foreground);
@@ -212,13 +338,24 @@ void endSession(pid_t session, pid_t foreground, int closeFd, pid_t shell,
   addGroupsOfSession(session, groups);
   groups.signal(SIGHUP);
   groups.signal(SIGCONT);
+  // What left the session is not on its terminal: asked to end as the
+  // game's own descendants are when it ends.
+  if (before != nullptr) {
+    findStrays(*before, session);
+    signalStrays(SIGTERM);
+    signalStrays(SIGCONT);
+  }
   if (closeFd >= 0) close(closeFd);
-  if (!waitSessionEnded(session, shell, graceMs)) {
+  if (!waitSessionEnded(session, shell, before, graceMs)) {
     // The shell's group holds the shell: a reaped shell's id is not used
     // on its own, as it may be another process's by now.
     addGroupsOfSession(session, groups);
     groups.signal(SIGKILL);
-    waitSessionEnded(session, shell, killedWaitMs);
+    if (before != nullptr) {
+      findStrays(*before, session);
+      signalStrays(SIGKILL);
+    }
+    waitSessionEnded(session, shell, before, killedWaitMs);
   }
   if (shell > 0) waitpid(shell, nullptr, WNOHANG);
   reapSession(session);
@@ -234,7 +371,7 @@ void endDescendants(int graceMs) {
       const Process& p = table[i];
       if (!descends[i]) continue;
       if (p.state == 'Z' || p.state == 'X') {
-        if (p.parent == self) waitpid(p.pid, nullptr, WNOHANG);
+        if (p.parent == self) reapChild(p.pid);
         continue;
       }
       running = true;

@@ -32,6 +32,27 @@ void addGroupsOfSession(pid_t session, Groups& groups);
 // (gone, or a zombie).
 bool stoppedOrGone(pid_t pid);
 
+// A child whose end a wait of the game's is for (a sound player, the
+// shell), from its start to that wait's end: reapOrphans leaves it to
+// that wait. Called only by the game's own thread, as reapOrphans is.
+void waitingFor(pid_t pid);
+void doneWaitingFor(pid_t pid);
+// Reaps, each by its own id, the children of this process that have
+// ended and that no wait is for: orphans handed to it as its descendants'
+// subreaper. Never a wait for any child, which could take a status that
+// a wait of the game's is for. Returns how many.
+int reapOrphans();
+
+// The descendants of this process at one moment, each by its id and the
+// moment it started (an id used again is another process).
+struct Stamps {
+  static constexpr int capacity = 1024;
+  pid_t pids[capacity];
+  unsigned long long started[capacity];
+  int count = 0;
+};
+void stampDescendants(Stamps& stamps);
+
 // How long a hung-up shell and its jobs may take to go before they are
 // killed.
 inline constexpr int shellHangUpGraceMs = 1000;
@@ -40,10 +61,13 @@ inline constexpr int shellHangUpGraceMs = 1000;
 // SIGHUP and SIGCONT to its terminal's foreground group `foreground` and
 // to every group of the session, `closeFd` (its terminal's master, -1:
 // none) closed, and SIGKILL to all of them that still run after `graceMs`.
-// `shell` (0: already reaped) is reaped, and so is every member of the
-// session that was re-parented to this process.
+// With `before` (the descendants when the shell started), what the shell
+// started that left its session (a setsid job, a daemon) goes too: SIGTERM
+// and SIGCONT at once, SIGKILL after the grace. `shell` (0: already
+// reaped) is reaped, and so is every member of the session, and every
+// such stray, that was re-parented to this process.
 void endSession(pid_t session, pid_t foreground, int closeFd, pid_t shell,
-                int graceMs);
+                const Stamps* before, int graceMs);
 
 // Ends every descendant of this process: SIGTERM and SIGCONT, then SIGKILL
 // for those still running after `graceMs`, and reaps those that are its

@@ -32,6 +32,7 @@ volatile int shellMaster = -1;
 struct sigaction previousStop {};
 termios savedModes;
 int wakePipe[2] = {-1, -1};
+int childPipe[2] = {-1, -1};
 
 void writeAll(int fd, const char* bytes, int length) {
   while (length > 0) {
@@ -57,8 +58,11 @@ process_tree::Groups stoppedGroups;
 constexpr int shellStopWaitMs = 200;
 
 void onEndOrCrash(int signal) {
-  // SA_RESETHAND has put the default action back and SA_NODEFER lets the
-  // re-raise below take effect at once.
+  // SA_RESETHAND has put the default action back; the ending signals are
+  // held while this runs, so that a second one (the same signal from the
+  // terminal and from the launcher passing it on, or from pkill finding
+  // both) waits for the terminal and the shell to have been dealt with
+  // instead of ending the game half way.
   int savedErrno = errno;
   giveTerminalBack();
   // The shell and every job of its session go with the game (stopped ones
@@ -67,13 +71,17 @@ void onEndOrCrash(int signal) {
   const pid_t shell = shellGroup;
   if (shell > 0) {
     const pid_t foreground = shellMaster >= 0 ? tcgetpgrp(shellMaster) : 0;
-    process_tree::endSession(shell, foreground, shellMaster, shell,
+    process_tree::endSession(shell, foreground, shellMaster, shell, nullptr,
                              process_tree::shellHangUpGraceMs);
   }
   endChildGroup(childGroup);
   process_tree::endDescendants(terminationGraceMs);
   errno = savedErrno;
   raise(signal);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal);
+  sigprocmask(SIG_UNBLOCK, &own, nullptr);
 }
 
 // A stop of the game stops its shell and the shell's jobs too, the shell
@@ -137,11 +145,25 @@ void onStop(int signal) {
   errno = savedErrno;
 }
 
-void onWindowChange(int) {
+// A byte into a self-pipe: a full pipe has a wake-up waiting already.
+void poke(int fd) {
   int savedErrno = errno;
   char byte = 1;
-  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+  [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
   errno = savedErrno;
+}
+
+void onWindowChange(int) { poke(wakePipe[1]); }
+
+void onChildEnded(int) { poke(childPipe[1]); }
+
+// Empties a self-pipe; true when there was anything in it.
+bool drain(int fd) {
+  if (fd < 0) return false;
+  bool any = false;
+  char buffer[64];
+  while (read(fd, buffer, sizeof buffer) > 0) any = true;
+  return any;
 }
 
 }  // namespace
@@ -152,8 +174,10 @@ void install() {
   }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
+  for (int s : endingSignals) sigaddset(&action.sa_mask, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&action.sa_mask, s);
   action.sa_handler = onEndOrCrash;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  action.sa_flags = SA_RESETHAND;
   auto guard = [&](int s) {
     // A signal ignored by whoever started the game (nohup, a background
     // job) stays ignored.
@@ -216,12 +240,26 @@ void setChildGroup(pid_t group) { childGroup = group; }
 
 int wakeFd() { return wakePipe[0]; }
 
-bool drainWake() {
-  if (wakePipe[0] < 0) return false;
-  bool any = false;
-  char buffer[64];
-  while (read(wakePipe[0], buffer, sizeof buffer) > 0) any = true;
-  return any;
+bool drainWake() { return drain(wakePipe[0]); }
+
+void watchChildren() {
+  if (childPipe[0] >= 0) return;
+  if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    childPipe[0] = childPipe[1] = -1;
+    return;
+  }
+  struct sigaction ended {};
+  sigemptyset(&ended.sa_mask);
+  ended.sa_handler = onChildEnded;
+  ended.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &ended, nullptr);
+}
+
+int childWakeFd() { return childPipe[0]; }
+
+void reapEndedOrphans() {
+  drain(childPipe[0]);
+  process_tree::reapOrphans();
 }
 
 void restoreTerminalModes() {

@@ -3,11 +3,12 @@
 // course. Everything the handler needs (the saved terminal modes and the
 // terminfo strings that undo the game's screen) is prepared beforehand, so
 // the handler itself only calls write, tcsetattr, tcgetpgrp, kill, waitpid,
-// nanosleep, raise and the reads of /proc that find the game's processes.
+// waitid, nanosleep, raise, sigprocmask and the reads of /proc that find
+// the game's processes.
 // Signals that dump core do so afterwards, with their default action.
 //
-// The guard also carries the self-pipe that wakes a key wait when the
-// window changes size.
+// The guard also carries the self-pipes that wake a wait when the window
+// changes size and when a child of the game ends.
 #pragma once
 
 #include <sys/types.h>
@@ -43,6 +44,16 @@ void installStopHandler();
 int wakeFd();
 // Empties the pipe; true when there was anything in it.
 bool drainWake();
+
+// Watches for the end of the game's children (SIGCHLD): from then on
+// childWakeFd is readable after one has ended, so that a wait of the game's
+// thread can reap the orphans among them as they end. Before any child.
+void watchChildren();
+// Read end of that pipe (-1 before watchChildren).
+int childWakeFd();
+// Empties that pipe and reaps the orphans that have ended (see
+// process_tree::reapOrphans); on the game's own thread only.
+void reapEndedOrphans();
 
 // Puts the terminal modes back as saved (the normal way out).
 void restoreTerminalModes();

@@ -43,6 +43,8 @@ class PtyChild {
     size.ws_col = screenColumns;
     ioctl(master_, TIOCSWINSZ, &size);
 
+    // What descends from the game before the shell is not the shell's.
+    process_tree::stampDescendants(before_);
     // A session of its own: the pseudo-terminal, opened first in it,
     // becomes its controlling terminal.
     posix_spawn_file_actions_t actions;
@@ -59,6 +61,7 @@ class PtyChild {
     }
     session_ = pid_;
     pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    process_tree::waitingFor(pid_);
     signal_guard::setShell(pid_, master_);
     return 0;
   }
@@ -79,7 +82,8 @@ class PtyChild {
   }
 
   // Hangs the shell and every job of its session up (a job it left
-  // running when it exited among them) and waits for them to go; what is
+  // running when it exited among them), ends what it started outside its
+  // session (a setsid job, a daemon), and waits for them to go; what is
   // still there after the grace is killed.
   void end() {
     if (session_ == 0) {
@@ -89,7 +93,7 @@ class PtyChild {
     }
     const pid_t foreground = master_ >= 0 ? tcgetpgrp(master_) : 0;
     signal_guard::setShell(0, -1);
-    process_tree::endSession(session_, foreground, master_, pid_,
+    process_tree::endSession(session_, foreground, master_, pid_, &before_,
                              process_tree::shellHangUpGraceMs);
     master_ = -1;
     session_ = 0;
@@ -98,6 +102,7 @@ class PtyChild {
 
  private:
   void forget() {
+    process_tree::doneWaitingFor(pid_);
     pid_ = 0;
     if (pidFd_ >= 0) ::close(pidFd_);
     pidFd_ = -1;
@@ -108,6 +113,7 @@ class PtyChild {
   pid_t pid_ = 0;
   pid_t session_ = 0;  // the shell's session: its id, also once it is reaped
   int pidFd_ = -1;
+  process_tree::Stamps before_;
 };
 
 // Reads what the shell has written; false once nothing more can come.
@@ -158,14 +164,17 @@ int runOnPseudoTerminal(const PtyCommand& command, Terminal& terminal,
   std::string toShell;
   bool output = true;
   for (;;) {
-    pollfd fds[4] = {
+    pollfd fds[5] = {
         {STDIN_FILENO, POLLIN, 0},
         {signal_guard::wakeFd(), POLLIN, 0},
         {output ? child.master() : -1,
          static_cast<short>(POLLIN | (toShell.empty() ? 0 : POLLOUT)), 0},
-        {child.pidFd(), POLLIN, 0}};
-    int ready = poll(fds, 4, child.pidFd() >= 0 ? -1 : exitPollMs);
+        {child.pidFd(), POLLIN, 0},
+        {signal_guard::childWakeFd(), POLLIN, 0}};
+    int ready = poll(fds, 5, child.pidFd() >= 0 ? -1 : exitPollMs);
     if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+    // What the shell's jobs left to the game is reaped as it ends.
+    if (fds[4].revents & POLLIN) signal_guard::reapEndedOrphans();
 
     // Keys first: a terminal that has gone ends the game, whose shell is
     // hung up on the way out.

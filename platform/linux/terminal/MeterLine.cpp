@@ -4,6 +4,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace golf {
 namespace {
@@ -13,25 +14,16 @@ constexpr int barRowFrom = 4;   // the column's bar takes game rows 4..25
 constexpr int barColumnAt = 3;  // and columns 3..5 of its nine
 constexpr int barColumnWidth = 3;
 
-struct Ladder {
-  const char32_t* label;
-  int low, high;
-};
-
-Ladder ladderOf(MeterLadder ladder) {
-  return ladder == MeterLadder::Swing ? Ladder{U"swing", 25, 75}
-                                      : Ladder{U"putt", 0, 80};
-}
-
 // How many of `cells` a note fills: one for the ladder's lowest note, all
 // of them for its highest.
 int filled(const MeterView& view, int cells) {
-  Ladder ladder = ladderOf(view.ladder);
-  int note = std::clamp(view.note, ladder.low, ladder.high);
-  return 1 + (note - ladder.low) * (cells - 1) / (ladder.high - ladder.low);
+  const MeterDescription& ladder = meterLadder(view.ladder);
+  int note = std::clamp(view.note, ladder.lowest, ladder.highest);
+  return 1 + (note - ladder.lowest) * (cells - 1) /
+                 (ladder.highest - ladder.lowest);
 }
 
-std::u32string ascii(const std::string& text) {
+std::u32string ascii(std::string_view text) {
   return std::u32string(text.begin(), text.end());
 }
 
@@ -67,7 +59,7 @@ std::u32string meterRow(const MeterView& view) {
       row = U"sound: " + ascii(view.sample);
       break;
     case MeterView::Kind::Note: {
-      row = padded(ladderOf(view.ladder).label, 5) + U" " +
+      row = padded(ascii(meterLadder(view.ladder).name), 5) + U" " +
             rightAligned(ascii(std::to_string(view.note)), 2) + U" ";
       int bar = screenColumns - static_cast<int>(row.size());
       int full = filled(view, bar);
@@ -90,7 +82,7 @@ std::vector<std::u32string> meterColumn(const MeterView& view) {
       rows[1] = padded(ascii(view.sample), meterColumnWidth);
       break;
     case MeterView::Kind::Note: {
-      rows[0] = padded(ladderOf(view.ladder).label, meterColumnWidth);
+      rows[0] = padded(ascii(meterLadder(view.ladder).name), meterColumnWidth);
       rows[1] = padded(
           rightAligned(ascii(std::to_string(view.note)), barColumnAt + 2),
           meterColumnWidth);

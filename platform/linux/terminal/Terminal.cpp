@@ -18,6 +18,7 @@
 #include "platform/linux/clock/MonotonicClock.h"
 #include "platform/linux/processes/SignalGuard.h"
 #include "platform/linux/terminal/KeyMap.h"
+#include "platform/linux/terminal/MeterLine.h"
 
 namespace golf {
 namespace {
@@ -168,7 +169,7 @@ void Terminal::askToGrow() {
       std::to_string(std::max(COLS, screenColumns)) + "t";
   if (write(STDOUT_FILENO, request.data(), request.size()) < 0) return;
   const auto until = std::chrono::steady_clock::now() + growWait;
-  while (tooSmall()) {
+  while (tooSmall() || meterNoticeDue()) {
     const auto left = until - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return;
     const timespec timeout = toTimespec(left);
@@ -180,28 +181,83 @@ void Terminal::askToGrow() {
   }
 }
 
-void Terminal::showSizeRequest() {
+void Terminal::showAlone(const std::vector<std::string>& lines) {
   werase(stdscr);
-  const std::string lines[] = {
-      "The terminal is " + std::to_string(COLS) + " columns by " +
-          std::to_string(LINES) + " rows.",
-      "Please make the terminal at least 80 columns by 25 rows.",
-      "The game goes on when it is large enough.",
-      "Press q, Esc, F10 or Ctrl-C to leave.",
-  };
   int row = 0;
   int width = std::max(COLS, 1);
+  // An empty line is a blank row.
   for (const std::string& line : lines) {
-    for (std::size_t at = 0; at < line.size() && row < LINES;
-         at += static_cast<std::size_t>(width)) {
-      mvwaddnstr(stdscr, row++, 0, line.c_str() + at, width);
-    }
+    std::size_t at = 0;
+    do {
+      if (row < LINES) mvwaddnstr(stdscr, row, 0, line.c_str() + at, width);
+      ++row;
+      at += static_cast<std::size_t>(width);
+    } while (at < line.size());
   }
   curs_set(0);
   cursorState_ = 0;
   wnoutrefresh(stdscr);
   doupdate();
   showingRequest_ = true;
+}
+
+void Terminal::showSizeRequest() {
+  showAlone({
+      "The terminal is " + std::to_string(COLS) + " columns by " +
+          std::to_string(LINES) + " rows.",
+      "Please make the terminal at least 80 columns by 25 rows.",
+      "The game goes on when it is large enough.",
+      "Press q, Esc, F10 or Ctrl-C to leave.",
+  });
+}
+
+void Terminal::wantRoomForMeter() {
+  preferredRows_ = screenRows + 1;
+  meterWanted_ = true;
+}
+
+bool Terminal::meterNoticeDue() {
+  if (!meterWanted_) return false;
+  // Room once is enough: a window made smaller later only hides it.
+  if (meterPlace(LINES, COLS) != MeterPlace::None) meterWanted_ = false;
+  return meterWanted_;
+}
+
+void Terminal::showMeterNotice() {
+  showAlone({
+      "The meter you can see (--show-meter) needs a spare row below the game",
+      "(26 rows or more) or ten spare columns beside it (90 columns or more).",
+      "This terminal is " + std::to_string(COLS) + " columns by " +
+          std::to_string(LINES) + " rows and did not grow when asked,",
+      "so the meter will not be drawn; make the window larger to see it.",
+      "",
+      "Press any key to play without it.",
+  });
+}
+
+// Until a key, which is taken for the answer (the game plays on without
+// the meter), or a window-size change (which may make room).
+void Terminal::waitAtMeterNotice() {
+  if (waitForKeyOrResize()) {
+    bool answered = false;
+    readKeyCodes([&](std::uint32_t, bool) { answered = true; });
+    if (answered) meterWanted_ = false;
+  }
+  signal_guard::drainWake();
+  applyWindowSize();
+}
+
+bool Terminal::waitForKeyOrResize() {
+  pollfd fds[3] = {{signal_guard::wakeFd(), POLLIN, 0},
+                   {STDIN_FILENO, POLLIN, 0},
+                   {signal_guard::childWakeFd(), POLLIN, 0}};
+  int ready = poll(fds, 3, -1);
+  if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
+  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    throw FatalError("lost the terminal");
+  }
+  if (fds[2].revents & POLLIN) signal_guard::reapEndedOrphans();
+  return (fds[1].revents & POLLIN) != 0;
 }
 
 // Until a window-size change or a key: a key that leaves ends the program
@@ -223,14 +279,7 @@ void Terminal::waitWhileTooSmall() {
     }
   } back{haveModes, modes};
 
-  pollfd fds[2] = {{signal_guard::wakeFd(), POLLIN, 0},
-                   {STDIN_FILENO, POLLIN, 0}};
-  int ready = poll(fds, 2, -1);
-  if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
-  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    throw FatalError("lost the terminal");
-  }
-  if (fds[1].revents & POLLIN) {
+  if (waitForKeyOrResize()) {
     const TimePoint arrived = monotonicNow();
     bool leave = false;
     readKeyCodes([&](std::uint32_t code, bool isKeyCode) {
@@ -252,10 +301,15 @@ void Terminal::waitWhileTooSmall() {
 
 void Terminal::refresh() {
   if (!open_) return;
-  if (tooSmall()) askToGrow();
-  while (tooSmall()) {
-    showSizeRequest();
-    waitWhileTooSmall();
+  if (tooSmall() || meterNoticeDue()) askToGrow();
+  for (;;) {
+    while (tooSmall()) {
+      showSizeRequest();
+      waitWhileTooSmall();
+    }
+    if (!meterNoticeDue()) break;
+    showMeterNotice();
+    waitAtMeterNotice();
   }
   refreshNow();
 }
@@ -451,11 +505,14 @@ void Terminal::waitForKey(std::optional<TimePoint> deadline) {
       timeout = toTimespec(left);
       timeoutPointer = &timeout;
     }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0},
-                     {signal_guard::wakeFd(), POLLIN, 0}};
-    int ready = ppoll(fds, 2, timeoutPointer, nullptr);
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                     {signal_guard::wakeFd(), POLLIN, 0},
+                     {signal_guard::childWakeFd(), POLLIN, 0}};
+    int ready = ppoll(fds, 3, timeoutPointer, nullptr);
     if (ready < 0 && errno != EINTR) throw FatalError("lost the terminal");
     if (ready <= 0) continue;
+    // An orphan handed to the game is reaped as it ends, not at the end.
+    if (fds[2].revents & POLLIN) signal_guard::reapEndedOrphans();
     // The key's arrival: now, not when the program gets round to it.
     if ((fds[0].revents & POLLIN) && !readableSince_) {
       readableSince_ = monotonicNow();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/CellGrid.h"
 #include "platform/Platform.h"
@@ -49,9 +50,12 @@ class Terminal {
   // Brings the terminal up to date with the cells; waits while the
   // terminal is too small. Throws FatalError when the user leaves then.
   void refresh();
-  // The rows asked for when the terminal is too small: 26 for a meter
-  // drawn below the game.
-  void preferRows(int rows) { preferredRows_ = rows; }
+  // The visible meter is wanted outside the game's cells: a terminal that
+  // has no room for it is asked for the row below the game too (26 rows),
+  // and when it has not grown within a moment, the next refresh says that
+  // the meter will not be drawn before the game is shown, until a key (the
+  // game then plays on without it) or a window change that makes room.
+  void wantRoomForMeter();
 
   // A key with the instant it arrived: when poll() first reported the
   // keyboard readable for it (for an escape sequence, its first byte), or
@@ -99,6 +103,17 @@ class Terminal {
   void askToGrow();
   void showSizeRequest();
   void waitWhileTooSmall();
+  // Whether the meter's notice is still to be shown (the meter wanted, no
+  // room for it, not yet answered by a key).
+  bool meterNoticeDue();
+  void showMeterNotice();
+  void waitAtMeterNotice();
+  // Blocks until the keyboard has input (true) or the window may have
+  // changed size (false), reaping the orphans that end meanwhile. Throws
+  // FatalError when the terminal has gone.
+  bool waitForKeyOrResize();
+  // Shows `lines` alone on the terminal, each wrapped to its width.
+  void showAlone(const std::vector<std::string>& lines);
   void drawCells();
   void drawOutsideInPlace();
   void readPending();
@@ -119,6 +134,7 @@ class Terminal {
   bool fullRedraw_ = true;
   bool showingRequest_ = false;
   int preferredRows_ = screenRows;
+  bool meterWanted_ = false;
   bool colours_ = false;
   bool sixteenColours_ = false;
   bool defaultColours_ = false;

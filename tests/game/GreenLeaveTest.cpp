@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "GreenPlay.h"
 #include "core/ToneOutput.h"
 #include "game/LeaveGame.h"
-#include "green_play.h"
 
 namespace golf::kavrin::testing {
 namespace {

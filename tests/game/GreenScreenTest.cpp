@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "green_play.h"
+#include "GreenPlay.h"
 #include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "GreenPlay.h"
 #include "core/Core.h"
 #include "core/PuttMeter.h"
-#include "green_play.h"
 #include "support/NamedRows.h"
 #include "support/Schedule.h"
 

@@ -1,12 +1,11 @@
 // The shot cycle of a hole played through the whole program: swing, flight,
 // lie, report, penalties and applause, until the ball reaches the green.
-#include "game/Shot.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "game/Shot.h"
 #include "game/ShotReport.h"
 #include "support/Schedule.h"
 
@@ -383,7 +382,7 @@ TEST_F(OneShot, TheDistanceBandsAfterAStraight277YardDrive) {
   struct Case {
     float yardsToHole;
     ShotEnd end;
-    int lie;
+    Terrain lie;
     float pinDistance;
     bool tooMuchClub;
   };
@@ -455,7 +454,7 @@ TEST_F(OneShot, HookOutOfBoundsCostsAPenaltyAndFreesTheDriver) {
 TEST_F(OneShot, DispatchByClubAndLie) {
   struct Case {
     ClubChoice club;
-    int lie;
+    Terrain lie;
     float holeStrokes;
     ShotKind kind;
     float clubValueAfter;

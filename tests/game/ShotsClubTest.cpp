@@ -109,17 +109,17 @@ TEST_F(ClubDialogue, PitchingWedgeAfterARecallAtTheSecondKey) {
   // there, the dialogue goes on and the club is chosen.
   struct Case {
     std::string recallKey;
-    RecallF2 recallF2;
+    BallRecall ballRecall;
     int row;
   };
-  for (const Case& c : {Case{keys::F1, RecallF2::HolePanel, 17},
-                        Case{keys::F2, RecallF2::ShotReport, 2}}) {
+  for (const Case& c : {Case{keys::F1, BallRecall::HolePanel, 17},
+                        Case{keys::F2, BallRecall::ShotReport, 2}}) {
     FakePlatform platform;
     Game fresh(platform);
     installHotKeys(fresh);
     readTerrainNames(fresh);
     fresh.round.lie = Terrain::Fairway;
-    fresh.round.recallF2 = c.recallF2;
+    fresh.round.ballRecall = c.ballRecall;
     fresh.profile.playerName = " Bob    ";
     showClubBag(fresh);
     platform.typeKeys({"p", c.recallKey, "w"});

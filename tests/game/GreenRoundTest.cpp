@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "GreenPlay.h"
 #include "core/TextFile.h"
 #include "game/CourseRecords.h"
-#include "green_play.h"
 
 namespace golf::kavrin::testing {
 namespace {

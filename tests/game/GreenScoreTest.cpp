@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "GreenPlay.h"
 #include "game/CourseRecords.h"
 #include "game/HoleScore.h"
 #include "game/HotKeys.h"
 #include "game/RoundSummary.h"
-#include "green_play.h"
 #include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {

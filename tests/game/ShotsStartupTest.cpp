@@ -104,10 +104,29 @@ TEST_F(StartUp, AnUnreadableConfigFallsBackToTheChoiceWhoseWriteThenFails) {
     EXPECT_EQ(std::string(error.what()),
               "cannot write kavrin.cfg: Permission denied");
   }
+  // Said before the choice, whose screen still shows it.
+  EXPECT_EQ(trimmedRow(3), " Cannot read kavrin.cfg: Permission denied");
+  EXPECT_EQ(trimmedRow(4), " Please choose the sound player again.");
   EXPECT_EQ(trimmedRow(8),
             " Please press the number of the sound player program to try");
   EXPECT_EQ(fake.samplesPlayed(), trialSamples);
   EXPECT_EQ(fake.files.at("kavrin.cfg"), "plany\r\n");
+  EXPECT_EQ(fake.files.count("kavrin.cfg.bak"), 0u);
+}
+
+// One that is only too long to be read is kept beside the new one, and
+// the start goes on to the page and the title.
+TEST_F(StartUp, AConfigTooLongToReadIsKeptAsABackupByTheNewChoice) {
+  fake.files["kavrin.cfg"] = "plany\r\n";
+  fake.unreadableFiles["kavrin.cfg"] = "larger than 131073 bytes";
+  fake.files["kavrin.cfg.bak"] = "kept from before\r\n";
+  typeKeys({"2", "y"});
+  EXPECT_FALSE(run());
+  EXPECT_EQ(fake.files.at("kavrin.cfg"), "plany\r\n");
+  EXPECT_EQ(fake.unreadableFiles.count("kavrin.cfg"), 0u);
+  EXPECT_EQ(fake.files.at("kavrin.cfg.bak.1"), "plany\r\n");
+  EXPECT_EQ(fake.files.at("kavrin.cfg.bak"), "kept from before\r\n");
+  expectTextAt(10, 22, " Would You Like Instructions? <Y/N>");
 }
 
 TEST_F(StartUp, ACommandLongerThanACommandLineCanBeNamesTheConfig) {

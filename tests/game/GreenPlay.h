@@ -142,12 +142,14 @@ class GreenHarness : public GameHarness {
   // The ready key, then the putt meter stopped at `reading` (1..80).
   void putt(int reading) {
     type(" ");
-    meterStopAt(reading + 24);  // three cues, then notes 1..reading sound
+    // Three cues, then notes 1..reading sound: as many as a swing stopped
+    // `reading` notes up its ladder.
+    meterStopAt(swingMeterLadder.lowest - 1 + reading);
   }
   // A meter of the script stopped at `note` as the harness counts it.
   void meterStopAt(int note) {
     swingAt(note);
-    notesSoFar_ += 3 + (note - 24);
+    notesSoFar_ += 3 + (note - swingMeterLadder.lowest + 1);
   }
   // A key while the k-th sounding note after those scripted so far plays
   // (k = 1: the first cue of the next meter).

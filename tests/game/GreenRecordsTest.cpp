@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "GreenPlay.h"
 #include "core/TextFile.h"
 #include "game/CourseRecords.h"
 #include "game/HotKeys.h"
-#include "green_play.h"
 #include "support/NamedRows.h"
 
 namespace golf::kavrin::testing {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordTest, ALongHolderNameIsStoredAndShownInFull) {
   installHotKeys(game);
-  game.round.recallF1 = RecallF1::PlayAgainQuestion;
+  game.round.recall = Recall::ScoreCard;
   const std::string name =
       "Maximilian Alexander Bartholomew Fitzgerald-Worthington IIII";
   ASSERT_EQ(name.size(), 60u);
