@@ -12,8 +12,9 @@ packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
 # Firefox with its sound through the PulseAudio protocol of a private
 # PipeWire (tests/support/with-pipewire.sh). A node and npm of another
 # origin on PATH serve as well as Debian's.
+# opus-tools: the page's samples compressed (opusenc).
 web_packages=(emscripten chromium firefox-esr fonts-dejavu-core python3 fonttools
-  pipewire pipewire-pulse wireplumber dbus dbus-daemon)
+  opus-tools pipewire pipewire-pulse wireplumber dbus dbus-daemon)
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
 case "${1:-test}" in

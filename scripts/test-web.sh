@@ -25,7 +25,7 @@ else
   # Each suite is run whatever the others gave, within a time limit; what
   # it started (its browser above all) is ended after it, and named if it
   # was still running. The failed ones are listed at the end.
-  suites=(browser phone page site idle controls storage loading status firefox reader)
+  suites=(browser phone page site idle controls storage loading samples status firefox reader)
   [ $# -gt 0 ] && suites=("$@")
   failed=()
   for suite in "${suites[@]}"; do

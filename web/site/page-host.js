@@ -43,7 +43,8 @@ class GolfPage {
     this.asked = 0;
     this.soundLog = null;  // the program's sounds as scheduled, while asked
     this.onSound = null;   // each as it is logged
-    this.keys.onKey = (key) => this.post(GolfMessage.key(key));
+    this.keys.onKey = (key) => this.keyTaken(key);
+    this.meter = false;  // the program's wait is a meter's
     this.keys.onButton = () => this.post(GolfMessage.button());
     this.audible = false;  // the program's sound goes to the renderer
     this.sound.onState = (playing, paused) => {
@@ -128,6 +129,13 @@ class GolfPage {
     else this.post(GolfMessage.soundState({ playing: false }));
   }
 
+  // A key the program takes: during a meter the renderer hears of it at
+  // once, before the worker does, and plays no note after the one it takes.
+  keyTaken(key) {
+    if (this.meter && this.audible) this.sound.stopAt(key.timeStamp);
+    this.post(GolfMessage.key(key));
+  }
+
   keyDown(event) {
     if (!this.running) return;
     this.keyArrived(event.timeStamp);
@@ -146,18 +154,20 @@ class GolfPage {
   sendKey(key, timeStamp) {
     if (!this.running || !this.keys.policy || !this.keys.taken(key, 0)) return false;
     this.keyArrived(timeStamp);
-    this.post(GolfMessage.key({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp }));
+    this.keyTaken({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp });
     return true;
   }
 
   // Everything a start needs from the network, fetched and compiled before
   // its key: the key policy, the module (compiled here, once, and
-  // instantiated anew in each run's worker), a worker with it, the samples'
-  // bytes. Resolves when all of that is in (or failed: the start says why).
+  // instantiated anew in each run's worker), a worker with it, then the
+  // samples' bytes. Resolves when all of that is in (or failed: the start
+  // says why).
   prepare() {
     if (!this.spare) this.spare = this.spawn();
+    if (PageSound.available()) this.sound.preload(this.spare.ready);
     return Promise.allSettled([this.keys.load(), this.spare.ready,
-      PageSound.available() ? this.sound.preload() : null]);
+      PageSound.available() ? this.sound.arrived() : null]);
   }
 
   // The module compiled from its file; null where it cannot be here (the
@@ -192,7 +202,15 @@ class GolfPage {
   // A worker given the program's module, to run it once: `ready` when it
   // has the module instantiated, `started` when the program runs.
   spawn() {
-    const worker = new Worker("worker.js");
+    let worker = null;
+    try {
+      worker = new Worker("worker.js");
+    } catch (error) {
+      // Refused (a sandboxed frame, a policy): the start says why.
+      const refused = Promise.reject(error);
+      refused.catch(() => {});
+      return { worker, ready: refused, started: refused };
+    }
     const prepared = GolfPage.signal();
     const running = GolfPage.signal();
     prepared.promise.catch(() => {});  // (a start asks `started`)
@@ -245,7 +263,7 @@ class GolfPage {
     this.worker = next.worker;
     this.audible = audible;
     const audio = audible
-      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
+      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples || {} }
       : null;
     this.post(GolfMessage.start({ program, args, script: this.script, audio, migrate: GolfPage.storedFiles() }),
       audio ? [audio.port] : []);
@@ -253,7 +271,7 @@ class GolfPage {
     try {
       await next.started;
     } catch (error) {
-      next.worker.terminate();
+      if (next.worker) next.worker.terminate();
       this.worker = null;
       throw error;
     }
@@ -286,7 +304,12 @@ class GolfPage {
       case GolfTag.samplePlaying:
         if (this.side) this.side.samplePlaying(message.name);
         break;
+      case GolfTag.sampleWaited:
+        this.say(StatusSlot.sampleWait,
+          message.name === null ? "" : `Waiting for the sound "${message.name}" to arrive...`);
+        break;
       case GolfTag.wanted:
+        this.meter = message.kind === "meter";
         if (this.onWanted) this.onWanted(message.kind, message.keys);
         break;
       case GolfTag.speak:

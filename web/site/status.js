@@ -16,6 +16,9 @@ const StatusSlot = Object.freeze({
   noSound: "no-sound",
   // The browser suspended the sound; a key or tap brings it back.
   paused: "paused",
+  // The program waits for a sample still on its way (a few seconds at
+  // most).
+  sampleWait: "sample-wait",
   // A stored file was set aside, offered to keep.
   setAside: "set-aside",
   // The browser rounds its clock too coarsely for the meters.

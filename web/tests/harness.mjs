@@ -7,6 +7,7 @@ import { createRequire } from "node:module";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 
 const types = {
@@ -25,6 +26,13 @@ const types = {
   ".txt": "text/plain; charset=ibm437",
 };
 
+// What a static host compresses when the browser accepts it (nginx's
+// `gzip on` with these types, at its default level 1): text, JavaScript,
+// JSON, wasm and SVG; audio, fonts and images go as they are.
+const compressed = new Set(["text/html", "text/javascript", "text/css", "text/plain",
+  "application/json", "application/wasm", "image/svg+xml", "application/manifest+json"]);
+const gzipLevel = 1;
+
 // `prefix` ("/games/golf"): the site is served from that path alone, as
 // on a host where it is one directory among others; `headers` go with every
 // file; `log` gets each path asked for, and `sent` each path answered with
@@ -33,8 +41,9 @@ const types = {
 // place). A directory's address serves its index.html, as static hosts do.
 // `revalidate`: cached as most static hosts let a browser cache, kept but
 // asked again each time (an entity tag, 304 when it still holds), instead
-// of not kept at all.
-export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false } = {}) {
+// of not kept at all. `compress`: those types gzipped, as hosts do.
+export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false,
+  compress = false } = {}) {
   const root = typeof siteDir === "function" ? siteDir : () => siteDir;
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
@@ -65,8 +74,14 @@ export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = n
         "Cache-Control": "no-store",
         ...headers,
       };
+      const gzipped = compress && compressed.has(fields["Content-Type"].split(";")[0]) &&
+        /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      if (gzipped) {
+        data = zlib.gzipSync(data, { level: gzipLevel });
+        Object.assign(fields, { "Content-Encoding": "gzip", Vary: "Accept-Encoding" });
+      }
       if (revalidate) {
-        const tag = `"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
+        const tag = `${gzipped ? "W/" : ""}"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
         Object.assign(fields, { "Cache-Control": "public, max-age=0, must-revalidate", ETag: tag });
         if (request.headers["if-none-match"] === tag) {
           answer(304, fields, null);
@@ -173,10 +188,13 @@ export class GamePage {
     return new GamePage(page);
   }
 
-  // The start gesture, and the recorder put in as the program begins.
-  async start() {
+  // The start gesture, and the recorder put in as the program begins
+  // (`recorder` false: none, as offline, where the site keeps no tests'
+  // file).
+  async start({ recorder = true } = {}) {
     await this.page.keyboard.press("Space");
     await this.page.waitForFunction(() => golfTest.running);
+    if (!recorder) return;
     // The site's recorder (tap.js), a plain-JS AudioWorklet between the
     // notes and the speakers; none where there is no sound.
     await this.page.evaluate(async () => {
