@@ -19,6 +19,16 @@ rm -rf "$site"
 mkdir -p "$site/fonts" "$site/samples"
 cp "$root"/web/site/*.html "$root"/web/site/*.js "$root"/web/site/*.mjs \
   "$root"/web/site/*.css "$site/"
+# The worker's scripts joined into one file (worker.js takes the place of
+# its importScripts line): a worker made for a restart, before the service
+# worker keeps the site, asks the host for one file instead of four in a row.
+imports='importScripts("protocol.js", "files.js", "sound-schedule.js");'
+grep -qxF "$imports" "$root/web/site/worker.js"
+{
+  for part in protocol files sound-schedule; do cat "$root/web/site/$part.js"; done
+  grep -vxF "$imports" "$root/web/site/worker.js"
+} > "$site/worker.js"
+rm "$site/sound-schedule.js"
 cp "$build"/golf.js "$build"/golf.wasm "$build"/keypolicy.js "$build"/keypolicy.wasm "$site/"
 # The benchmark's module and the record tests' one: neither a player's page
 # loads, nor the offline cache keeps.
@@ -55,15 +65,15 @@ fi
 cp "$build"/icon-192.png "$build"/icon-512.png "$root/packaging/kavrin.svg" "$site/"
 mv "$site/kavrin.svg" "$site/icon.svg"
 cp "$root/web/site/manifest.webmanifest" "$site/"
-cp "$root"/assets/samples/*.wav "$site/samples/"
 # The page of the browser version: its keys, controls and storage, not the
 # terminal's shell, options and game directory.
 cp "$root/web/site/kavrin.txt" "$site/"
-# The samples the page fetches before the program starts: each name and
-# its file (beside the index).
-(cd "$site/samples" && LC_ALL=C ls *.wav | sed 's/\.wav$//' |
-  awk 'BEGIN { printf "{" } { printf "%s\"%s\": \"%s.wav\"", (NR > 1 ? ", " : ""), $0, $0 } END { print "}" }') \
-  > "$site/samples/index.json"
+# The samples, compressed (each WAV beside its Opus file, for a browser that
+# cannot decode Opus), in the order the programs first play them: the page
+# fetches them in that order, so that the first ones are in first.
+python3 "$root/scripts/web-samples.py" "$root/assets/samples" "$site/samples" \
+  hit golf aha woods splash glass hitputt sinkputt woohoo fh clap pen swing sand \
+  doh nice fun wow ohmygod
 # Every file named by its content, so that a page never mixes two builds,
 # but the entry points, the pages of the benchmark (bench*, notes.mjs) and
 # of the record tests (records*), the tests' recorder (tap.js) and the
@@ -72,9 +82,13 @@ kept=$(cd "$site" && ls index.html play.html sw.js manifest.webmanifest bench* r
   tap.js fonts/DejaVu-LICENSE.txt)
 python3 "$root/scripts/web-names.py" "$site" $kept >/dev/null
 # The offline cache: every file a player's page loads (the font's licence
-# is read by people, not pages), under a version that is the hash of them all.
+# is read by people, not pages; the samples' WAVs only by a browser that
+# cannot decode their Opus files, which fetches them from the site), under
+# a version that is the hash of them all. Not the benchmark's nor the
+# tests' files (bench*, notes.mjs, records*, tap.js).
 offline=$(cd "$site" && find . -type f ! -name sw.js ! -name 'bench*' ! -name 'records*' \
-  ! -name notes.mjs ! -name DejaVu-LICENSE.txt | sed 's|^\./||' | LC_ALL=C sort)
+  ! -name notes.mjs ! -name tap.js ! -name '*.wav' ! -name DejaVu-LICENSE.txt | sed 's|^\./||' |
+  LC_ALL=C sort)
 version=$(cd "$site" && cat $offline | sha256sum | cut -c1-16)
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|$(echo $offline)|" "$site/sw.js"
 echo "$site"

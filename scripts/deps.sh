@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are there (`deps.sh play`),
 # the build and the Debian package (`deps.sh package`), the browser build
-# alone (`deps.sh web`), or all that and the tests (`deps.sh test`, the
-# default). As root it installs what is missing; otherwise it names the
-# packages and stops.
+# alone (`deps.sh web`), all that and the tests (`deps.sh test`, the
+# default), or the tests and the flake hunt's load (`deps.sh hunt`). As root
+# it installs what is missing; otherwise it names the packages and stops.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev
   libvterm-dev libspeechd-dev)
-# The browser build and its tests in headless Chromium. A node and npm of
-# another origin on PATH serve as well as Debian's.
-web_packages=(emscripten chromium fonts-dejavu-core python3 fonttools)
+# The browser build and its tests in headless Chromium and Firefox ESR,
+# Firefox with its sound through the PulseAudio protocol of a private
+# PipeWire (tests/support/with-pipewire.sh). A node and npm of another
+# origin on PATH serve as well as Debian's.
+# opus-tools: the page's samples compressed (opusenc).
+web_packages=(emscripten chromium firefox-esr fonts-dejavu-core python3 fonttools
+  opus-tools pipewire pipewire-pulse wireplumber dbus dbus-daemon)
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
 case "${1:-test}" in
   play) ;;
   package) packages+=(dpkg-dev file) ;;
   web) packages=(cmake make "${web_packages[@]}") ;;
-  test)
+  test | hunt)
+    # stress-ng: the load scripts/flake-hunt.sh runs the tests under.
+    [ "${1:-test}" = hunt ] && packages+=(stress-ng)
     # PipeWire: a private audio server for the tests of a late audio output
     # and of the sound check; pipewire-pulse and ALSA's pulse plugin for
     # the same server through the PulseAudio protocol.
@@ -34,7 +40,7 @@ case "${1:-test}" in
       "${web_packages[@]}")
     ;;
   *)
-    echo "usage: deps.sh [play|package|web|test]" >&2
+    echo "usage: deps.sh [play|package|web|test|hunt]" >&2
     exit 2
     ;;
 esac

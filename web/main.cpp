@@ -1,6 +1,9 @@
 // The three programs in one module; the page names the one to run.
+#include <emscripten.h>
+
 #include <cstring>
 
+#include "core/MeterNotes.h"
 #include "game/Kavrin.h"
 #include "platform/web/WebMain.h"
 #include "practice/Tolvek.h"
@@ -21,4 +24,14 @@ int main(int argc, char** argv) {
   return golf::runInBrowser("kavrin", [](golf::Platform& platform) {
     golf::kavrin::runGame(platform);
   });
+}
+
+// One note of the swing meter, sounding and silent, in ms: the page judges
+// its clock by it (one that steps by more than a quarter of it cannot tell
+// which note was heard when a key came).
+extern "C" EMSCRIPTEN_KEEPALIVE double golf_swing_note_ms() {
+  const golf::MeterDescription& swing = golf::swingMeterLadder;
+  return golf::meterStepCounts(swing, swing.lowest) * 1000.0 *
+         static_cast<double>(golf::toneClockNumerator) /
+         static_cast<double>(golf::toneClockDenominator);
 }

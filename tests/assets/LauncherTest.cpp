@@ -1062,7 +1062,8 @@ TEST(BuildTreeLauncher, NamesManualPagesThatAreThere) {
         << help.out;
     EXPECT_EQ(help.out.find("man 6"), std::string::npos) << help.out;
     const auto shown =
-        runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " + quoted(page));
+        runShell("LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " +
+                 quoted(page));
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("NAME\n       " + std::string(program)),
               std::string::npos)

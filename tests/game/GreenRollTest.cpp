@@ -71,7 +71,17 @@ class RollTest : public ::testing::Test {
     return writes;
   }
   static void append(std::vector<Write>& to, const std::vector<Write>& more) {
+    // GCC 12, optimising, takes the copy into the grown vector for a write
+    // into a region of size 0: a false alarm of that release (later ones
+    // see the new capacity), silenced here alone.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     to.insert(to.end(), more.begin(), more.end());
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
   }
 
   LoggingPlatform platform;

@@ -258,5 +258,29 @@ TEST_F(GreenScreenTest, FOneAtTheScorePanelWritesItAgainWithTheSameValues) {
   EXPECT_EQ(count("sinkputt"), 1);
 }
 
+// After a hole in one the tee's panel is still what F2 recalls, so F2 at
+// the score panel draws that panel again and, being a key, ends the
+// panel's wait; the recall is still under way as the next hole begins. The
+// next hole's par is counted all the same: the total is the sum of the
+// pars of the holes begun, however the last one was left.
+TEST_F(GreenScreenTest,
+       FTwoAtTheScorePanelAfterAHoleInOneLeavesNoParUncounted) {
+  ASSERT_EQ(holeRecord(3, 1).par, 5);
+  ASSERT_EQ(holeRecord(3, 2).par, 3);
+  ASSERT_EQ(holeRecord(3, 3).par, 4);
+  startRound(0, '3');
+  playHole(1, 10);
+  ASSERT_EQ(driveToGreen(2, 0), 1);  // holed from the tee
+  scoreKey(keys::F2);
+  driveToGreen(3, 10);
+  putt(20);
+  useDraws();
+  EXPECT_FALSE(run());  // at hole 3's score panel
+  EXPECT_EQ(game.round.tally.holesInOne, 1);
+  EXPECT_EQ(text(1, 27, 26), " Your Score On Hole 3 Was ");
+  EXPECT_EQ(trimmedRow(3).substr(28), " Total Par So Far Is 12");
+  EXPECT_EQ(game.round.totalPar, 12);
+}
+
 }  // namespace
 }  // namespace golf::kavrin::testing

@@ -375,7 +375,8 @@ TEST_P(ShellOnTerminal, TheShellShowsTheGamesPromptAndGivesTheTerminalBack) {
       << tmux.screen();
   tmux.typeLine("exit");
   // The game's again, and what the shell left is still on its screen.
-  EXPECT_TRUE(tmux.waitForRow(12, "back from the shell")) << tmux.screen();
+  EXPECT_TRUE(tmux.waitForCells(12, 1, U"back from the shell"))
+      << tmux.screen();
   EXPECT_EQ(tmux.row(1), "GLYPHS: ╔═╗║╚╝☻♣°»░▒▓█");
   EXPECT_NE(tmux.screen().find("Type exit to return to the golf game.\n/>"),
             std::string::npos)

@@ -88,7 +88,7 @@ std::string probeCommand(const std::string& mode, const std::string& pidFile,
                          const std::string& shell = "/bin/bash") {
   std::string exec = "echo $$ > " + shellQuoted(pidFile) +
                      "; exec env TERM=tmux-256color SHELL=" + shell + " " +
-                     shellQuoted(probePath()) + " " + mode;
+                     typedProbePath() + " " + mode;
   return "sh -c " + shellQuoted(exec);
 }
 

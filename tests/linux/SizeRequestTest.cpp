@@ -28,6 +28,11 @@ namespace {
 
 const std::string notice = "Press q, Esc, F10 or Ctrl-C to leave.";
 
+const char* orEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 // The probe on a pseudo-terminal of `columns` x `rows`; given a speech
 // server's address, it says the screen's words there.
 class ProbeOnPty {
@@ -45,10 +50,22 @@ class ProbeOnPty {
           showMeter ? "KAVRIN_SHOW_METER=1" : "KAVRIN_SHOW_METER=";
       const char* speak =
           speechAddress.empty() ? "KAVRIN_SPEAK=" : "KAVRIN_SPEAK=1";
-      // Nothing is started in the test server's place.
-      const char* environment[] = {
-          "TERM=xterm-256color", "LANG=C.UTF-8",           meter,  speak,
-          address.c_str(),       "SPEECHD_CMD=/bin/false", nullptr};
+      // The test's marks go along, so that the probe is ended with the
+      // test (support/Reaper.cpp). Nothing is started in the test server's
+      // place.
+      const std::string program =
+          std::string("GOLF_TEST_PROGRAM=") + orEmpty("GOLF_TEST_PROGRAM");
+      const std::string run =
+          std::string("GOLF_TEST_RUN=") + orEmpty("GOLF_TEST_RUN");
+      const char* environment[] = {"TERM=xterm-256color",
+                                   "LANG=C.UTF-8",
+                                   meter,
+                                   speak,
+                                   address.c_str(),
+                                   "SPEECHD_CMD=/bin/false",
+                                   program.c_str(),
+                                   run.c_str(),
+                                   nullptr};
       execle(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr),
              environment);
       _exit(127);

@@ -23,7 +23,7 @@ const std::string glyphRow = "GLYPHS: ╔═╗║╚╝☻♣°»░▒▓█";
 
 std::string probe(const std::string& arguments = "",
                   const std::string& term = "tmux-256color") {
-  return "env TERM=" + term + " " + shellQuoted(probePath()) +
+  return "env TERM=" + term + " " + typedProbePath() +
          (arguments.empty() ? "" : " " + arguments);
 }
 
@@ -437,9 +437,14 @@ TEST(TerminalKeys, CtrlSAndCtrlQAreKeysAndFlowControlComesBack) {
   tmux.sendKeys({"C-q"});
   EXPECT_TRUE(tmux.waitForRow(10, "keys: 19 97 17")) << tmux.screen();
   tmux.sendText("q");
-  // The shell's prompt back (below the line that started the probe) before
-  // the next line is typed at it.
-  ASSERT_TRUE(tmux.waitForRow(2, "$")) << tmux.screen();
+  // The shell's prompt back (below the line that started the probe, on
+  // whichever row that ended) before the next line is typed at it.
+  ASSERT_TRUE(tmux.waitFor([&] {
+    std::string screen = tmux.screen();
+    screen.erase(screen.find_last_not_of(" \n") + 1);
+    return screen.size() > 2 &&
+           screen.compare(screen.size() - 2, 2, "\n$") == 0;
+  })) << tmux.screen();
   tmux.typeLine("stty -a | grep -o -e -ixon -e ixon");
   EXPECT_TRUE(tmux.waitForText("\nixon\n")) << tmux.screen();
 }

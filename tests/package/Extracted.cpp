@@ -42,9 +42,10 @@ std::map<std::string, std::string> contents(const fs::path& deb) {
 }
 
 std::string rendered(const fs::path& page, int width) {
-  const auto shown = runShell("MANWIDTH=" + std::to_string(width) +
-                              " MANPAGER=cat PAGER=cat man --nh --nj -l " +
-                              quoted(page.string()));
+  // As a reader in a UTF-8 locale sees it, whatever the test's locale.
+  const auto shown = runShell(
+      "LC_ALL=C.UTF-8 MANWIDTH=" + std::to_string(width) +
+      " MANPAGER=cat PAGER=cat man --nh --nj -l " + quoted(page.string()));
   EXPECT_EQ(shown.status, 0) << page << ": " << shown.err;
   EXPECT_EQ(shown.err, "") << page;
   return shown.out;

@@ -31,8 +31,9 @@ TEST_P(Manual, PassesTheChecker) {
 TEST_P(Manual, RendersWithItsSectionsOptionsAndFiles) {
   const std::string name = GetParam();
   const fs::path page = pages() / (name + ".6.gz");
-  const auto shown = runShell("MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " +
-                              quoted(page.string()));
+  const auto shown =
+      runShell("LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat man -l " +
+               quoted(page.string()));
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.err, "");
   for (const std::string& text :

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -62,6 +63,8 @@ std::string shellQuoted(const std::string& word) {
 
 std::string probePath() { return binDir() + "/platform-probe"; }
 
+std::string typedProbePath() { return "\"$GOLF_BIN_DIR\"/platform-probe"; }
+
 std::u32string decoded(const std::string& utf8) {
   std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -87,11 +90,20 @@ bool Tmux::available() {
 Tmux::Tmux(int columns, int rows, const std::string& command,
            const std::string& directory) {
   static std::atomic<int> serial{0};
-  socket_ =
-      "golf-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+  // Under the temporary directory, never beside the build: a socket's name
+  // has room for 107 bytes, and a clone's path may take more.
+  socketPath_ = (std::filesystem::temp_directory_path() /
+                 ("golf-tmux-" + std::to_string(getpid()) + "-" +
+                  std::to_string(serial++)))
+                    .string();
+  // The pane's shell finds the build's programs by a short name, so that a
+  // line typed at it does not wrap however long the clone's path is.
   std::vector<std::string> arguments = {
-      "new-session",        "-d", "-x", std::to_string(columns), "-y",
-      std::to_string(rows), "-s", "t"};
+      "new-session", "-d",
+      "-x",          std::to_string(columns),
+      "-y",          std::to_string(rows),
+      "-s",          "t",
+      "-e",          "GOLF_BIN_DIR=" + binDir()};
   if (!directory.empty()) {
     arguments.push_back("-c");
     arguments.push_back(directory);
@@ -100,20 +112,19 @@ Tmux::Tmux(int columns, int rows, const std::string& command,
   tmux(arguments);
   // The pane keeps what the command left after it ends.
   tmux({"set-option", "-t", "t", "remain-on-exit", "on"});
-  socketPath_ = display("#{socket_path}");
 }
 
 Tmux::~Tmux() {
   tmux({"kill-server"});
   // The server leaves its socket behind.
-  if (!socketPath_.empty()) unlink(socketPath_.c_str());
+  unlink(socketPath_.c_str());
 }
 
 void Tmux::killServer() { tmux({"kill-server"}); }
 
 CommandResult Tmux::tmux(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(),
-                   {"tmux", "-u", "-L", socket_, "-f", "/dev/null"});
+                   {"tmux", "-u", "-S", socketPath_, "-f", "/dev/null"});
   return runProgram(arguments);
 }
 

@@ -22,6 +22,9 @@ CommandResult runProgram(const std::vector<std::string>& arguments);
 std::string shellQuoted(const std::string& word);
 // The Linux platform's test program, in the build's bin directory.
 std::string probePath();
+// The same, as a line typed at a pane's shell names it (short, whatever
+// the clone's path).
+std::string typedProbePath();
 // UTF-8 text as code points, one per character cell of the pane.
 std::u32string decoded(const std::string& utf8);
 
@@ -72,7 +75,6 @@ class Tmux {
 
  private:
   CommandResult tmux(std::vector<std::string> arguments);
-  std::string socket_;
   std::string socketPath_;
   std::function<void(const std::string&)> watcher_;
 };

@@ -16,10 +16,11 @@ class KeyCapture {
     this.padWasPressed = false;
   }
 
-  // Loaded once, however many ask at the same time.
+  // Loaded once, however many ask at the same time. (Where it cannot be
+  // made, no WebAssembly, it fails as a promise: the page says why.)
   load() {
     if (!this.loading) {
-      this.loading = createKeyPolicy().then((policy) => { this.policy = policy; });
+      this.loading = Promise.resolve().then(() => createKeyPolicy()).then((policy) => { this.policy = policy; });
       this.loading.catch(() => { this.loading = null; });
     }
     return this.loading;

@@ -6,7 +6,15 @@ document.getElementById("test-sound").addEventListener("click", async () => {
   const result = document.getElementById("test-result");
   try {
     const ctx = new AudioContext();
-    await ctx.resume();
+    // A browser with no sound output to start keeps resume() waiting for
+    // ever (as the programs do, the test gives up after 2 s).
+    const started = await Promise.race([ctx.resume().then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 2000))]);
+    if (!started) {
+      ctx.close();
+      result.textContent = "No sound output could be started in this browser: the programs run silently; 'show the meter' shows the notes.";
+      return;
+    }
     const oscillator = ctx.createOscillator();
     oscillator.type = "square";
     const gain = ctx.createGain();

@@ -9,13 +9,19 @@ const storagePrefix = "kavrin:";
 const pausedText = "Sound paused by the browser: the next key or tap brings it back.";
 const insecureText = "Silent: sound needs HTTPS (or localhost).";
 const blockedText = "This browser keeps nothing for this page: you can play, but no record or sound choice is kept.";
+const noOutputText = "No sound output could be started in this browser: the programs run silently; 'show the meter' shows the notes.";
+const coarseClockText = (stepMs, stillForMs) =>
+  `This browser rounds its clock to ${stepMs > 0 ? `${Math.round(stepMs)} ms` : `${stillForMs} ms or more`}: ` +
+  "the meters cannot take the note you heard; 'show the meter' shows the notes.";
 
 class GolfPage {
-  // `screen` a GolfScreen and `side` a SidePanel, or null (the benchmark);
-  // `script` the program's module and `wasm` its compiled part.
-  constructor({ screen, side, script, wasm = null }) {
+  // `screen` a GolfScreen, `side` a SidePanel and `status` a StatusLine,
+  // or null (the benchmark); `script` the program's module and `wasm` its
+  // compiled part.
+  constructor({ screen, side, status = null, script, wasm = null }) {
     this.screen = screen;
     this.side = side;
+    this.status = status;
     this.script = script;
     this.wasm = wasm;
     this.sound = new PageSound();
@@ -37,7 +43,8 @@ class GolfPage {
     this.asked = 0;
     this.soundLog = null;  // the program's sounds as scheduled, while asked
     this.onSound = null;   // each as it is logged
-    this.keys.onKey = (key) => this.post(GolfMessage.key(key));
+    this.keys.onKey = (key) => this.keyTaken(key);
+    this.meter = false;  // the program's wait is a meter's
     this.keys.onButton = () => this.post(GolfMessage.button());
     this.audible = false;  // the program's sound goes to the renderer
     this.sound.onState = (playing, paused) => {
@@ -45,25 +52,43 @@ class GolfPage {
       if (!this.audible || this.sound.resting) return;
       this.post(GolfMessage.soundState({ playing }));
       if (playing) this.postClock();
-      this.soundStatus(paused ? pausedText : "");
+      this.soundStatus(paused);
     };
     this.sound.onWoken = (running) => this.woke(running);
-    // The status line: what the sound says, what the page's controls did,
-    // then what the storage said during this page's runs, each once.
-    this.soundText = "";
-    this.controlText = "";
+    // Where the notes cannot be heard, or not told apart in time, the
+    // status line offers the visible meter (play.js shows it).
+    this.onShowMeter = null;
+    this.meterOffer = {
+      label: "show the meter",
+      act: () => { if (this.onShowMeter) this.onShowMeter(); },
+      hidden: () => !this.side || this.side.meterShown,
+    };
+    // The files set aside during this page's runs, each said once.
     this.fileNotices = [];
+    this.clock = new ClockGrain();
+    this.clock.onChange = (coarse, stepMs) => this.say(StatusSlot.coarseClock,
+      coarse ? coarseClockText(stepMs, this.clock.stillForMs) : "", [this.meterOffer]);
+    if (status) this.clock.measure();
   }
 
-  soundStatus(text) {
-    this.soundText = text;
-    this.showStatus();
+  // Sets the status line's `slot` to `text`, or clears it ("").
+  say(slot, text, offers = []) {
+    if (!this.status) return;
+    if (text) this.status.set(slot, text, offers);
+    else this.status.clear(slot);
+  }
+
+  // What the output's state says: paused by the browser, or never started.
+  soundStatus(paused) {
+    this.say(StatusSlot.paused, paused ? pausedText : "");
+    this.say(StatusSlot.noSound, this.sound.noOutput ? noOutputText : "", [this.meterOffer]);
   }
 
   fileNotice(notice) {
     if (this.fileNotices.some((n) => n.text === notice.text)) return;
     this.fileNotices.push(notice);
-    this.showStatus();
+    this.say(StatusSlot.setAside, this.fileNotices.map((n) => n.text).join(" "),
+      this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
   }
 
   // A file that held what this page did not write, set aside as it was
@@ -76,18 +101,8 @@ class GolfPage {
     });
   }
 
-  // What the page's own controls last did.
-  controlStatus(text) {
-    this.controlText = text;
-    this.showStatus();
-  }
-
-  showStatus() {
-    if (!this.side) return;
-    const text = [this.soundText, this.controlText, ...this.fileNotices.map((n) => n.text)]
-      .filter(Boolean).join(" ");
-    this.side.status(text, this.fileNotices.flatMap((n) => n.offer ? [n.offer] : []));
-  }
+  // What the page's own controls last did, until the program's next key.
+  controlStatus(text) { this.say(StatusSlot.control, text); }
 
   post(message, transfer) {
     if (this.worker) this.worker.postMessage(message, transfer || []);
@@ -114,10 +129,23 @@ class GolfPage {
     else this.post(GolfMessage.soundState({ playing: false }));
   }
 
+  // A key the program takes: during a meter the renderer hears of it at
+  // once, before the worker does, and plays no note after the one it takes.
+  keyTaken(key) {
+    if (this.meter && this.audible) this.sound.stopAt(key.timeStamp);
+    this.post(GolfMessage.key(key));
+  }
+
   keyDown(event) {
     if (!this.running) return;
-    this.gesture();
+    this.keyArrived(event.timeStamp);
     this.keys.keyDown(event);
+  }
+
+  keyArrived(timeStamp) {
+    this.gesture();
+    this.clock.stamped(timeStamp);
+    this.say(StatusSlot.control, "");
   }
 
   // A key by its KeyboardEvent.key ("a", "Enter", "F1", " ") from the
@@ -125,19 +153,21 @@ class GolfPage {
   // performance.now() clock. True when the program takes it.
   sendKey(key, timeStamp) {
     if (!this.running || !this.keys.policy || !this.keys.taken(key, 0)) return false;
-    this.gesture();
-    this.post(GolfMessage.key({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp }));
+    this.keyArrived(timeStamp);
+    this.keyTaken({ key, modifiers: 0, timeStamp: performance.timeOrigin + timeStamp });
     return true;
   }
 
   // Everything a start needs from the network, fetched and compiled before
   // its key: the key policy, the module (compiled here, once, and
-  // instantiated anew in each run's worker), a worker with it, the samples'
-  // bytes. Resolves when all of that is in (or failed: the start says why).
+  // instantiated anew in each run's worker), a worker with it, then the
+  // samples' bytes. Resolves when all of that is in (or failed: the start
+  // says why).
   prepare() {
     if (!this.spare) this.spare = this.spawn();
+    if (PageSound.available()) this.sound.preload(this.spare.ready);
     return Promise.allSettled([this.keys.load(), this.spare.ready,
-      PageSound.available() ? this.sound.preload() : null]);
+      PageSound.available() ? this.sound.arrived() : null]);
   }
 
   // The module compiled from its file; null where it cannot be here (the
@@ -172,7 +202,15 @@ class GolfPage {
   // A worker given the program's module, to run it once: `ready` when it
   // has the module instantiated, `started` when the program runs.
   spawn() {
-    const worker = new Worker("worker.js");
+    let worker = null;
+    try {
+      worker = new Worker("worker.js");
+    } catch (error) {
+      // Refused (a sandboxed frame, a policy): the start says why.
+      const refused = Promise.reject(error);
+      refused.catch(() => {});
+      return { worker, ready: refused, started: refused };
+    }
     const prepared = GolfPage.signal();
     const running = GolfPage.signal();
     prepared.promise.catch(() => {});  // (a start asks `started`)
@@ -183,7 +221,10 @@ class GolfPage {
     worker.onerror = (event) => failed(new Error(event.message || "the worker failed"));
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.t === GolfTag.prepared) prepared.resolve();
+      if (message.t === GolfTag.prepared) {
+        prepared.resolve();
+        if (message.swingNoteMs) this.clock.swingNote(message.swingNoteMs);
+      }
       else if (message.t === GolfTag.running) running.resolve();
       else if (message.t === GolfTag.failed) failed(new Error(message.message));
       if (worker === this.worker) this.received(message);
@@ -204,22 +245,25 @@ class GolfPage {
     await this.keys.load();
     const next = this.spare || this.spawn();
     this.spare = null;
+    this.say(StatusSlot.control, "");
     let audible = PageSound.available();
     if (audible) {
       try {
+        // (Where the output does not start, it goes on silent.)
         await this.sound.start();
+        this.soundStatus(this.sound.paused());
       } catch (error) {
         // The program still runs, in silence, and says why beside it.
         audible = false;
-        this.soundStatus(`No sound: ${error.message}`);
+        this.say(StatusSlot.noSound, `No sound: ${error.message}`);
       }
     } else {
-      this.soundStatus(insecureText);
+      this.say(StatusSlot.noSound, insecureText);
     }
     this.worker = next.worker;
     this.audible = audible;
     const audio = audible
-      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples }
+      ? { port: this.sound.programPort(), rate: this.sound.ctx.sampleRate, samples: this.sound.samples || {} }
       : null;
     this.post(GolfMessage.start({ program, args, script: this.script, audio, migrate: GolfPage.storedFiles() }),
       audio ? [audio.port] : []);
@@ -227,7 +271,7 @@ class GolfPage {
     try {
       await next.started;
     } catch (error) {
-      next.worker.terminate();
+      if (next.worker) next.worker.terminate();
       this.worker = null;
       throw error;
     }
@@ -260,7 +304,12 @@ class GolfPage {
       case GolfTag.samplePlaying:
         if (this.side) this.side.samplePlaying(message.name);
         break;
+      case GolfTag.sampleWaited:
+        this.say(StatusSlot.sampleWait,
+          message.name === null ? "" : `Waiting for the sound "${message.name}" to arrive...`);
+        break;
       case GolfTag.wanted:
+        this.meter = message.kind === "meter";
         if (this.onWanted) this.onWanted(message.kind, message.keys);
         break;
       case GolfTag.speak:
@@ -282,7 +331,7 @@ class GolfPage {
         }
         break;
       case GolfTag.storageBlocked:
-        this.fileNotice({ text: blockedText });
+        this.say(StatusSlot.memoryOnly, blockedText);
         break;
       case GolfTag.damaged:
         this.damaged(message.name, message.backup, message.text);
@@ -342,6 +391,11 @@ class TestInterface {
   rowText(row) { return this.page.screen ? this.page.screen.rowText(row) : ""; }
   get running() { return this.page.running; }
   get audio() { return this.page.sound.ctx; }
+  // The clock's step as measured, and the coarsest the meters take.
+  get clock() {
+    const clock = this.page.clock;
+    return { measured: clock.measured, stepMs: clock.stepMs(), limitMs: clock.limitMs };
+  }
 
   // Starts (or stops and answers) the log of sounds scheduled: tones
   // {t: GolfTag.tone, frequency, counts, start, end} and samples

@@ -27,8 +27,9 @@
     describe(shown);
   };
   const side = new SidePanel(document);
+  const statusLine = new StatusLine(document.getElementById("status"));
   const golfPage = new GolfPage({
-    screen: new GolfScreen(screen), side, script: "golf.js", wasm: "golf.wasm",
+    screen: new GolfScreen(screen), side, status: statusLine, script: "golf.js", wasm: "golf.wasm",
   });
   globalThis.golfTest = new TestInterface(golfPage);
 
@@ -36,6 +37,7 @@
     showMeter.checked = on;
     side.meterShown = on;
     if (!on) side.meterStopped();
+    statusLine.render();
     try {
       localStorage.setItem("kavrin-page:meter", on ? "on" : "off");
     } catch (error) { /* the choice is then not kept */ }
@@ -46,15 +48,22 @@
     showMeter.checked = false;
   }
   side.meterShown = showMeter.checked;
+  golfPage.onShowMeter = () => {
+    meterChosen(true);
+    screen.focus();
+  };
   showMeter.addEventListener("change", () => {
     meterChosen(showMeter.checked);
     screen.focus();
   });
 
+  // A touch screen: any tap starts (below), and the overlay says so.
+  const coarse = window.matchMedia("(pointer: coarse)").matches;
   // Without a secure origin the browser gives the page no audio worklet:
   // the programs then run in silence, and the meter can be seen instead.
   const silent = !PageSound.available();
-  const startText = "press a key or click to start";
+  const startText = coarse ? "tap to start" : "press a key or click to start";
+  overlayText.textContent = startText;
   let offer = null;
   if (silent) {
     overlayText.textContent = `Sound needs HTTPS (or localhost); here the programs run silently. ${startText}`;
@@ -73,7 +82,6 @@
 
   // The on-screen keys: shown on a touch screen, or when asked for.
   const showKeys = document.getElementById("show-keys");
-  const coarse = window.matchMedia("(pointer: coarse)").matches;
   let keysChoice = null;
   try {
     keysChoice = localStorage.getItem("kavrin-page:keys");
@@ -86,7 +94,7 @@
   // margin all round.
   const margin = 12;
   const turnHint = document.getElementById("turn-hint");
-  const fit = () => {
+  const fit = (again = true) => {
     const probe = document.createElement("span");
     probe.style.cssText = "font: 100px GolfMono, monospace; position: absolute; visibility: hidden";
     probe.textContent = "0".repeat(10);
@@ -99,12 +107,17 @@
     const height = window.innerHeight - (stacked ? controls.height + 10 : 0) - 2 * margin;
     const cellWidth = GolfCells.fit(screen, width, height, advance);
     // Under 5 px a cell is hard to read: on a phone held upright the page
-    // suggests turning it.
-    turnHint.hidden = !(cellWidth < 5 && window.innerHeight > window.innerWidth);
+    // suggests turning it. The hint's line is room the cells no longer
+    // have: shown or hidden, it asks for a fit again (else the margin goes).
+    const hidden = !(cellWidth < 5 && window.innerHeight > window.innerWidth);
+    if (turnHint.hidden !== hidden) {
+      turnHint.hidden = hidden;
+      if (again) fit(false);
+    }
   };
   GolfCells.startBlinking(screen);
-  window.addEventListener("resize", fit);
-  document.fonts.load("16px GolfMono").then(fit, fit);
+  window.addEventListener("resize", () => fit());
+  document.fonts.load("16px GolfMono").then(() => fit(), () => fit());
   fit();
   showKeys.addEventListener("change", () => {
     applyKeys();
@@ -115,7 +128,7 @@
     screen.focus();
   });
 
-  let state = "waiting";  // waiting, starting, running, ended
+  let state = "waiting";  // waiting, starting, running, ended, unable (it cannot run here)
   // What this browser keeps, the page's own controls for it, and their
   // question, whose keys are its own while it is open.
   const question = new PageQuestion(document);
@@ -128,7 +141,7 @@
     say: (text) => golfPage.controlStatus(text),
     running: () => state === "starting" || state === "running",
   });
-  document.getElementById("page-files").addEventListener("toggle", fit);
+  document.getElementById("page-files").addEventListener("toggle", () => fit());
   const prepared = Promise.all([golfPage.keys.load(), document.fonts.load("16px GolfMono")]);
   // The program's files are fetched and compiled while the start screen
   // shows; the offline copy is made once they are in, so that the service
@@ -162,6 +175,44 @@
     else softKeys.close(screen);
   };
 
+  // What the page lacks to run a program here, said on the overlay with the
+  // page's own address to open in a tab of its own (as text: a sandboxed
+  // frame blocks pop-ups); null when the failure is of another kind.
+  const cannotRun = (error) => {
+    if (typeof Worker !== "function") return "this browser has no Web Workers, which the programs run in";
+    if (typeof WebAssembly !== "object") return "this browser has no WebAssembly, which the programs are made of";
+    const text = error ? `${error.name}: ${error.message}` : "";
+    if (/SecurityError/.test(text) && self.origin === "null") {
+      return "in a sandboxed frame the page may not start the Web Worker the programs run in";
+    }
+    if (/SecurityError/.test(text)) return "the site's security policy forbids the Web Worker the programs run in";
+    if (/Refused to compile|unsafe-eval|wasm-eval/.test(text)) {
+      return "the site's security policy forbids WebAssembly, which the programs are made of";
+    }
+    return null;
+  };
+  const sayCannotRun = (reason) => {
+    state = "unable";
+    golfPage.say(StatusSlot.cannotRun, `${program} cannot run here: ${reason}.`);
+    overlayText.textContent = `${program} cannot run here: ${reason}. Open this address in a tab of its own:`;
+    // In the overlay's words, which a screen reader hears as the screen's
+    // description.
+    const address = document.createElement("span");
+    address.id = "overlay-address";
+    address.textContent = location.href;
+    overlayText.append(" ", address);
+    if (offer) offer.hidden = true;
+    showOverlay(true);
+  };
+  const missing = cannotRun(null);
+  if (missing) sayCannotRun(missing);
+  else {
+    golfPage.spare.ready.catch((error) => {
+      const reason = cannotRun(error);
+      if (reason && state === "waiting") sayCannotRun(reason);
+    });
+  }
+
   const start = async () => {
     if (state !== "waiting" && state !== "ended") return;
     state = "starting";
@@ -179,8 +230,13 @@
     } catch (error) {
       state = "ended";
       GolfUpdate.programEnded();
-      overlayText.textContent = `${program} could not start: ${error.message}`;
-      showOverlay(true);
+      const reason = cannotRun(error);
+      if (reason) {
+        sayCannotRun(reason);
+      } else {
+        overlayText.textContent = `${program} could not start: ${error.message}`;
+        showOverlay(true);
+      }
     }
   };
   loaded.then(() => GolfUpdate.register(false));
@@ -201,9 +257,10 @@
     state = "ended";
     golfAwake.stop();
     GolfUpdate.programEnded();
+    const again = coarse ? "Tap here to start" : "Press Enter or click to start";
     overlayText.textContent = failed
-      ? `${message}. Press Enter or click to start ${program} again.`
-      : `${program} has ended. Press Enter or click to start it again.`;
+      ? `${message}. ${again} ${program} again.`
+      : `${program} has ended. ${again} it again.`;
     showOverlay(true);
   };
 
@@ -213,6 +270,25 @@
   overlay.addEventListener("pointerdown", (event) => {
     if (event.pointerType !== "mouse") start();
   });
+  // Before the first start a touch screen has nothing to press: a tap
+  // anywhere starts (the grid, an on-screen key, the page around them),
+  // but on a control of the page or a link, and is not typed in; nor is
+  // the click that follows it.
+  let startTapAt = -Infinity;
+  const control = "a, input, select, textarea, summary, label, details, #side button, #offer-meter";
+  window.addEventListener("pointerdown", (event) => {
+    if (state !== "waiting" || event.pointerType === "mouse" || question.open) return;
+    if (event.target instanceof Element && event.target.closest(control)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    startTapAt = event.timeStamp;
+    start();
+  }, true);
+  window.addEventListener("click", (event) => {
+    if (event.timeStamp - startTapAt > 1000) return;
+    event.preventDefault();
+    event.stopPropagation();
+  }, true);
   // Space and Enter on a focused control (reached with Tab) are the
   // control's; every other key still plays.
   const onControl = (event) => (event.key === " " || event.key === "Enter") &&

@@ -7,10 +7,11 @@
 // as each thread's performance.now() has its own origin. Adding a message
 // is adding its entry below (a tag used twice stops the page at once).
 //
-// The pages load it as a script and the worker with importScripts. The
-// worklet's scope loads no classic script, and a module it imported would
-// be one more fetch after the start key, in series with the renderer's
-// own: the page hands it GolfTag (plain data) as it makes the renderer.
+// The pages load it as a script and the worker with importScripts (the
+// build joins it to the worker's own file). The worklet's scope loads no
+// classic script, and a module it imported would be one more fetch after
+// the start key, in series with the renderer's own: the page hands it
+// GolfTag (plain data) as it makes the renderer.
 // (The service worker's one message, update.js's "take-over", is its own:
 // sw.js loads nothing.)
 "use strict";
@@ -43,7 +44,10 @@ const { GolfTag, GolfMessage, GolfQuestion } = (() => {
 
     // --- The program's worker to the page's main thread.
     // The module is instantiated: a start key will find it ready.
-    prepared: ["prepared"],
+    // `swingNoteMs` one swing meter's note, sounding and silent, as the
+    // module plays it (the page judges its clock by it), or null from a
+    // module that does not tell (the benchmark's, the record tests').
+    prepared: ["prepared", "swingNoteMs"],
     // The program runs.
     running: ["running"],
     // The preparation or the start failed, `message` says why.
@@ -67,6 +71,9 @@ const { GolfTag, GolfMessage, GolfQuestion } = (() => {
     meterStopped: ["meter-stopped"],
     // The sample `name` plays.
     samplePlaying: ["sample-playing", "name"],
+    // The program waits for the sample `name`, still on its way; null
+    // when it waits no more.
+    sampleWaited: ["sample-waited", "name"],
     // The worker wants a fresh clock.
     clockWanted: ["clock?"],
     // A long silence in a key wait: the page may suspend its output.
@@ -93,19 +100,29 @@ const { GolfTag, GolfMessage, GolfQuestion } = (() => {
     ended: ["ended", "failed", "message"],
 
     // --- The page's main thread to the renderer.
-    // The samples' sound, name -> Float32Array of mono PCM at its rate.
+    // Samples' sound, name -> Float32Array of mono PCM at its rate, or
+    // null for a sample that could not be had (a missing sample).
     samples: ["samples", "pcm"],
+    // A key the program takes was pressed `at` while a meter sweeps: the
+    // meter's notes heard after the one it takes are not played. (From the
+    // program's worker too, as it takes the key; the two say the same.)
+    stop: ["stop", "at"],
     // A MessagePort on which the program's worker sends its schedule.
     program: ["program", "port"],
 
     // --- The program's worker to the renderer, and back.
-    // A tone at `frequency` Hz from frame `start` up to frame `end`.
-    tone: ["tone", "frequency", "start", "end"],
+    // A tone at `frequency` Hz from frame `start` up to frame `end`; a
+    // meter's note (its cues' too) says when it is `heard`.
+    tone: ["tone", "frequency", "start", "end", "heard"],
+    // The meter has stopped: its next note begins another sweep.
+    sweepEnded: ["sweep-ended"],
     // The sample `name` from frame `start`.
     sample: ["sample", "name", "start"],
     // A sound reached the renderer `by` frames before its start: too late
     // (negative) or too far ahead, so the mapping its run kept is off.
     off: ["off", "by"],
+    // The sample `name` is in the renderer (`ok`), or is missing.
+    sampleIn: ["sample-in", "name", "ok"],
   };
 
   const tag = {};

@@ -7,7 +7,7 @@
   const query = new URLSearchParams(location.search);
   const screen = document.getElementById("screen");
   const golfPage = new GolfPage({ screen: new GolfScreen(screen), side: new SidePanel(document),
-    script: "records.js" });
+    status: new StatusLine(document.getElementById("status")), script: "records.js" });
   globalThis.golfTest = new TestInterface(golfPage);
   window.addEventListener("keydown", (event) => golfPage.keyDown(event));
   golfPage.onEnded = (failed, message) => {

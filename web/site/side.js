@@ -1,5 +1,5 @@
-// Beside the screen (below it on a narrow one): the visible meter, the
-// name of the sample playing and the sound's status line.
+// Beside the screen (below it on a narrow one): the visible meter and the
+// name of the sample playing (the status line below them is status.js's).
 "use strict";
 
 class SidePanel {
@@ -8,7 +8,6 @@ class SidePanel {
     this.meterFill = document.getElementById("meter-fill");
     this.meterLabel = document.getElementById("meter-label");
     this.sampleElement = document.getElementById("sample");
-    this.statusElement = document.getElementById("status");
     this.meterShown = false;
     this.meterTimers = new Set();
   }
@@ -45,25 +44,5 @@ class SidePanel {
   samplePlaying(name) {
     if (!this.meterShown || !this.sampleElement) return;
     this.sampleElement.textContent = name ? `\u266a ${name}` : "";
-  }
-
-  // `offers`: [{label, fileName, text}], each a link after the text that
-  // saves `text` as the file `fileName`, in UTF-8.
-  status(text, offers = []) {
-    const element = this.statusElement;
-    if (!element) return;
-    if (offers.length === 0 && element.children.length === 0) {
-      if (element.textContent !== text) element.textContent = text;
-      return;
-    }
-    for (const link of element.querySelectorAll("a[href^='blob:']")) URL.revokeObjectURL(link.href);
-    element.textContent = text;
-    for (const { label, fileName, text: content } of offers) {
-      const link = document.createElement("a");
-      link.href = URL.createObjectURL(new Blob([content], { type: "text/plain;charset=utf-8" }));
-      link.download = fileName;
-      link.textContent = label;
-      element.append(" ", link);
-    }
   }
 }

@@ -17,6 +17,9 @@ const runGapSeconds = 0.25;
 const countMs = (2048 * 1000) / 1193182;
 // While sounds are scheduled the page is asked for a new mapping this often.
 const mappingAgeMs = 400;
+// A sample still on its way when it is played is waited for this long at
+// most; then the program goes on as without it.
+const sampleWaitMs = 5000;
 
 // The worker's clock (performance.now()) and the page's, ms since the
 // epoch: the two threads' clocks start from different origins.
@@ -37,7 +40,12 @@ class SoundSchedule {
     this.mapping = null;
     this.playing = false;
     this.run = null;
-    this.samples = new Map();  // name -> seconds
+    this.samples = new Map();  // name -> seconds, the WAV's own length
+    // The samples the renderer has (true) or never will (false), and the
+    // plays waiting for one, name -> [resolve].
+    this.samplesIn = new Map();
+    this.waitingFor = new Map();
+    this.metering = false;  // a meter runs: its tones are marked
     this.log = false;
     this.quietFromMs = 0;  // when the last sound scheduled has ended
     // While the page's output rests, sounds wait for a mapping of the
@@ -55,10 +63,38 @@ class SoundSchedule {
     this.rate = rate;
     for (const [name, seconds] of Object.entries(samples)) this.samples.set(name, seconds);
     port.onmessage = (event) => {
+      const message = event.data;
       // A note reached the renderer too late or too early: the mapping
       // the run kept no longer holds.
-      if (event.data.t === GolfTag.off) this.run = null;
+      if (message.t === GolfTag.off) this.run = null;
+      else if (message.t === GolfTag.sampleIn) this.sampleIn(message.name, message.ok);
     };
+  }
+
+  sampleIn(name, ok) {
+    this.samplesIn.set(name, ok);
+    const waiting = this.waitingFor.get(name) || [];
+    this.waitingFor.delete(name);
+    for (const resolve of waiting) resolve(ok);
+  }
+
+  // Resolves true once the sample is in the renderer, false when it is
+  // missing or has not come within the wait.
+  sampleThere(name) {
+    if (this.samplesIn.has(name)) return Promise.resolve(this.samplesIn.get(name));
+    this.post(GolfMessage.sampleWaited({ name }));
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => resolve(false), sampleWaitMs);
+      const waiting = this.waitingFor.get(name) || [];
+      waiting.push((ok) => {
+        clearTimeout(timer);
+        resolve(ok);
+      });
+      this.waitingFor.set(name, waiting);
+    }).then((ok) => {
+      this.post(GolfMessage.sampleWaited({ name: null }));
+      return ok;
+    });
   }
 
   // {pageMs (epoch), outputFrame: heard then, renderFrame: being rendered then}
@@ -171,9 +207,28 @@ class SoundSchedule {
     if (Math.abs(start - run.end) < 2) start = run.end;
     if (end < start) end = start;
     run.end = end;
-    const note = GolfMessage.tone({ frequency, start: Math.round(start), end: Math.round(end) });
+    // While a meter runs, its notes say when they are heard (as the program
+    // reckons it), so that the renderer can place a key among them.
+    const heard = this.metering ? toPage(this.audibleTime(startMs)) : undefined;
+    const note = GolfMessage.tone({ frequency, start: Math.round(start), end: Math.round(end), heard });
     if (frequency > 0 && note.end > note.start) this.port.postMessage(note);
     if (this.log) this.post(GolfMessage.sound({ sound: { ...note, counts, at: this.renderFrameNow() } }));
+  }
+
+  // A meter begins (its cues first) or has stopped; each of its notes
+  // tells again that it runs (after the leave question, say).
+  meterRuns(runs) {
+    const stopped = this.metering && !runs;
+    this.metering = runs;
+    if (stopped && this.port) this.port.postMessage(GolfMessage.sweepEnded());
+  }
+
+  // A key the program takes, pressed `at` (ms since the epoch): while a
+  // meter runs, the renderer drops its notes after the one the key takes
+  // (the page has told it too, unless its main thread did not know of the
+  // meter).
+  keyTaken(at) {
+    if (this.metering && this.port) this.port.postMessage(GolfMessage.stop({ at }));
   }
 
   toneLeadMs() {
@@ -190,16 +245,29 @@ class SoundSchedule {
     return this.mapping.ms + ((frame - this.mapping.outputFrame) / this.rate) * 1000;
   }
 
-  // Resolves at the sample's end; false when there is no such sample. With
-  // the sound paused it takes its time in silence.
-  playSample(name) {
+  // Resolves at the sample's end (its WAV's length, whatever the decoder
+  // made of it); false when there is no such sample. With the sound paused
+  // it takes its time in silence. A sample still on its way is waited for
+  // first (the page says so); one that is missing, or did not come, is not
+  // played: the program goes on at once, as the terminal's does when its
+  // player finds no file.
+  async playSample(name) {
     const seconds = this.samples.get(name);
-    if (seconds === undefined) return Promise.resolve(false);
+    if (seconds === undefined) return false;
+    if (!this.plays()) {
+      return new Promise((resolve) => setTimeout(() => resolve(true), seconds * 1000));
+    }
+    if (!(await this.sampleThere(name))) return false;
+    return this.scheduleSample(name, seconds);
+  }
+
+  scheduleSample(name, seconds) {
+    // (Paused while it was waited for.)
     if (!this.plays()) {
       return new Promise((resolve) => setTimeout(() => resolve(true), seconds * 1000));
     }
     this.quietFromMs = Math.max(this.quietFromMs, performance.now() + seconds * 1000);
-    if (this.resting) return new Promise((resolve) => this.hold(() => resolve(this.playSample(name))));
+    if (this.resting) return new Promise((resolve) => this.hold(() => resolve(this.scheduleSample(name, seconds))));
     const run = this.liveRun();
     const now = performance.now();
     const start = Math.round(Math.min(Math.max(this.toFrame(now, run.offset), run.end,

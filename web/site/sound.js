@@ -8,8 +8,17 @@
 // core even in silence) until the next key or tap, or the next sound.
 "use strict";
 
-// The samples' names and files (beside it).
+// The samples' index (beside them): the order the programs first play
+// them in, and each one's files (Opus, and its WAV) and its WAV's frames
+// and rate.
 const sampleIndex = "samples/index.json";
+// A browser with no sound output to start (no sound server where it needs
+// one) keeps AudioContext.resume() waiting for ever: after this long the
+// programs go on in silence, and take the sound should it come later.
+const outputWaitMs = 2000;
+// Samples on their way at once: few, so that on a slow link the first
+// ones played are in first.
+const samplesInFlight = 3;
 
 class PageSound {
   constructor() {
@@ -17,9 +26,12 @@ class PageSound {
     this.node = null;
     this.output = null;
     this.resuming = null;
-    this.samples = null;  // name -> seconds
+    this.samples = null;  // name -> seconds, the WAV's own length
     this.onState = null;  // (playing, paused)
-    this.fetched = null;  // name -> the file's bytes, once in
+    this.indexed = null;  // the samples' index, once asked for
+    // name -> the sample's file as it arrives ({data, kind: "opus" or
+    // "wav"}), or null when it could not be fetched.
+    this.arriving = new Map();
     // Suspended by the page in a silence, not by the browser: nothing is
     // paused for the player, and the worker holds its sounds until it is
     // woken with a fresh mapping.
@@ -29,6 +41,10 @@ class PageSound {
     // stands in while the output has not told its timestamp again (the
     // first few tens of ms after a resume).
     this.latencyFrames = 0;
+    // A start of the output that has waited longer than outputWaitMs: the
+    // page is silent, not paused, until the context runs.
+    this.noOutput = false;
+    this.outputLate = null;  // resolves once a start has waited that long
   }
 
   // An AudioWorklet needs a secure origin (HTTPS or localhost).
@@ -52,7 +68,6 @@ class PageSound {
         });
         this.output = ctx.createGain();
         this.node.connect(this.output).connect(ctx.destination);
-        await this.loadSamples();
       } catch (error) {
         // Half made is not made: the next start tries again.
         this.ctx = null;
@@ -60,25 +75,69 @@ class PageSound {
         ctx.close();
         throw error;
       }
+      // Each sample is decoded as it comes in and handed to the renderer,
+      // which tells the program's worker; the program plays its first
+      // screen meanwhile.
+      this.decodeSamples(ctx, this.node);
     }
-    await this.resume();
+    // The samples' lengths, for the program (none known without the index).
+    await this.preload().catch(() => {});
+    const resumed = this.resume();
+    if (!this.noOutput) await Promise.race([resumed, this.outputLate]);
   }
 
-  // The samples' bytes, fetched while the start screen shows: decoding
-  // them needs the context, which only the start gesture makes. A fetch
-  // that failed is tried again by the next start.
-  preload() {
-    if (!this.fetched) {
-      this.fetched = (async () => {
-        const index = new URL(sampleIndex, location.href);
-        const files = await (await PageSound.fetchOk(index)).json();
-        const bytes = await Promise.all(Object.values(files).map(
-          async (file) => (await PageSound.fetchOk(new URL(file, index))).arrayBuffer()));
-        return Object.fromEntries(Object.keys(files).map((name, i) => [name, bytes[i]]));
+  // The samples' index, then their files, fetched by order of first use
+  // once `after` has settled (the program's module: the first screen needs
+  // it, and no sample, so that nothing shares the link with it), while the
+  // start screen shows: decoding them needs the context, which only the
+  // start gesture makes. An index that failed is tried again by the next
+  // start.
+  preload(after = null) {
+    if (!this.indexed) {
+      this.indexed = (async () => {
+        const url = new URL(sampleIndex, location.href);
+        const index = await (await PageSound.fetchOk(url)).json();
+        this.samples = Object.fromEntries(Object.entries(index.samples)
+          .map(([name, sample]) => [name, sample.frames / sample.rate]));
+        this.allIn = this.fetchInOrder(index, url, after);
+        return index;
       })();
-      this.fetched.catch(() => { this.fetched = null; });
+      this.indexed.catch(() => { this.indexed = null; });
     }
-    return this.fetched;
+    return this.indexed;
+  }
+
+  // Every sample's file in (or failed): when the offline copy may be made
+  // from the browser's cache.
+  async arrived() {
+    await this.preload();
+    await this.allIn;
+  }
+
+  // Each sample's file is there to wait for at once, and fetched in its
+  // turn once `after` has settled.
+  async fetchInOrder(index, url, after) {
+    const turns = index.order.map((name) => {
+      let arrived = null;
+      this.arriving.set(name, new Promise((resolve) => { arrived = resolve; }));
+      return { name, arrived };
+    });
+    await Promise.resolve(after).catch(() => {});
+    const next = () => {
+      const turn = turns.shift();
+      if (turn === undefined) return null;
+      const file = new URL(index.samples[turn.name].opus, url);
+      const fetched = PageSound.fetchOk(file).then((r) => r.arrayBuffer())
+        .then((data) => ({ data, kind: "opus" }), (error) => {
+          console.warn(`the sample ${turn.name} is missing: ${error.message}`);
+          return null;
+        });
+      turn.arrived(fetched);
+      return fetched.then(next);
+    };
+    const lanes = [];
+    for (let i = 0; i < samplesInFlight; ++i) lanes.push(next());
+    return Promise.all(lanes);
   }
 
   static async fetchOk(url) {
@@ -87,22 +146,50 @@ class PageSound {
     return response;
   }
 
-  async loadSamples() {
-    const fetched = await this.preload();
-    const pcm = {};
-    this.samples = {};
-    await Promise.all(Object.entries(fetched).map(async ([name, data]) => {
-      // (Decoding detaches the bytes: a copy, for a context made again.)
-      const buffer = await this.ctx.decodeAudioData(data.slice(0));
-      const mono = new Float32Array(buffer.length);
-      for (let c = 0; c < buffer.numberOfChannels; ++c) {
-        const channel = buffer.getChannelData(c);
-        for (let i = 0; i < mono.length; ++i) mono[i] += channel[i] / buffer.numberOfChannels;
-      }
-      pcm[name] = mono;
-      this.samples[name] = buffer.duration;
-    }));
-    this.node.port.postMessage(GolfMessage.samples({ pcm }), Object.values(pcm).map((a) => a.buffer));
+  // Each sample to the renderer as it is decoded, in the order of first
+  // use: its sound at the context's rate, or null for a missing one.
+  async decodeSamples(ctx, node) {
+    let index = null;
+    try {
+      index = await this.preload();
+    } catch (error) {
+      return;  // no index: the program knows of no sample, each is missing
+    }
+    for (const name of index.order) {
+      const sample = index.samples[name];
+      const pcm = await this.decoded(ctx, name, sample, new URL(sampleIndex, location.href));
+      if (this.ctx !== ctx) return;  // a context made again decodes them again
+      node.port.postMessage(GolfMessage.samples({ pcm: { [name]: pcm } }), pcm ? [pcm.buffer] : []);
+    }
+  }
+
+  // The sample's sound, mono, as long as its WAV (whatever length the
+  // decoder gives); its WAV where the browser cannot decode the Opus file;
+  // null when neither can be had.
+  async decoded(ctx, name, sample, indexUrl) {
+    if (!this.arriving.has(name)) return null;
+    let file = await this.arriving.get(name);
+    if (!file) return null;
+    // (Decoding detaches the bytes: a copy, for a context made again.)
+    let buffer = await ctx.decodeAudioData(file.data.slice(0)).catch(() => null);
+    if (!buffer && file.kind === "opus") {
+      const wav = PageSound.fetchOk(new URL(sample.wav, indexUrl)).then((r) => r.arrayBuffer())
+        .then((data) => ({ data, kind: "wav" }), () => null);
+      this.arriving.set(name, wav);
+      file = await wav;
+      if (file) buffer = await ctx.decodeAudioData(file.data.slice(0)).catch(() => null);
+    }
+    if (!buffer) {
+      console.warn(`the sample ${name} cannot be decoded`);
+      return null;
+    }
+    const mono = new Float32Array(Math.round((sample.frames / sample.rate) * ctx.sampleRate));
+    const frames = Math.min(mono.length, buffer.length);
+    for (let c = 0; c < buffer.numberOfChannels; ++c) {
+      const channel = buffer.getChannelData(c);
+      for (let i = 0; i < frames; ++i) mono[i] += channel[i] / buffer.numberOfChannels;
+    }
+    return mono;
   }
 
   // Only a user's gesture may start a context again once the browser has
@@ -113,8 +200,17 @@ class PageSound {
     if (ctx.state === "running" && !this.resting) return Promise.resolve();
     if (!this.resuming) {
       const rested = this.resting;
+      let late = 0;
+      this.outputLate = new Promise((resolve) => {
+        late = setTimeout(() => {
+          this.noOutput = true;
+          this.stateChanged();
+          resolve();
+        }, outputWaitMs);
+      });
       this.resuming = ctx.resume().catch(() => {}).then(() => (rested ? this.ticking() : false))
         .then((running) => {
+          clearTimeout(late);
           this.resuming = null;
           if (!rested) {
             this.stateChanged();
@@ -157,16 +253,23 @@ class PageSound {
   // started again; otherwise the program keeps its timing in silence.
   plays() {
     const ctx = this.ctx;
-    return Boolean(ctx) && (ctx.state === "running" || Boolean(this.resuming));
+    return Boolean(ctx) && (ctx.state === "running" || (Boolean(this.resuming) && !this.noOutput));
   }
 
   paused() {
     const ctx = this.ctx;
-    return Boolean(ctx) && ctx.state !== "running" && ctx.state !== "closed";
+    return Boolean(ctx) && !this.noOutput && ctx.state !== "running" && ctx.state !== "closed";
   }
 
   stateChanged() {
+    if (this.ctx && this.ctx.state === "running") this.noOutput = false;
     if (this.onState) this.onState(this.plays(), this.paused());
+  }
+
+  // A key pressed `at` (ms since the epoch) stops the meter: straight to
+  // the renderer, which drops the meter's notes after the one it takes.
+  stopAt(at) {
+    if (this.node) this.node.port.postMessage(GolfMessage.stop({ at }));
   }
 
   // A port on which the program's worker talks to the renderer directly.

@@ -10,6 +10,7 @@
 // performance.now()), as the two clocks differ.
 "use strict";
 
+// (The build joins these to this file, in this order, in place of this line.)
 importScripts("protocol.js", "files.js", "sound-schedule.js");
 
 // The info page the game serves with itself: its address carries the
@@ -79,6 +80,7 @@ class WorkerHost {
   // page's keys follow it.
   inputWanted(kind, keys) {
     this.sendScreen();
+    this.sound.meterRuns(kind === "meter");
     postMessage(GolfMessage.wanted({ kind, keys }));
   }
 
@@ -89,7 +91,10 @@ class WorkerHost {
   keyArrived({ key, modifiers, timeStamp }) {
     const buffer = this.module._golf_key_buffer();
     this.module.stringToUTF8(key, buffer, 64);
-    if (this.module._golf_key_down(modifiers, fromPage(timeStamp))) this.wake();
+    if (this.module._golf_key_down(modifiers, fromPage(timeStamp))) {
+      this.sound.keyTaken(timeStamp);
+      this.wake();
+    }
   }
 
   takeButtonLatch() {
@@ -148,10 +153,14 @@ class WorkerHost {
 
   // --- The visible meter, shown by the page when the note is heard.
   meterNote(ladder, note, audibleAtMs) {
+    this.sound.meterRuns(true);
     postMessage(GolfMessage.meter({ ladder, note, at: toPage(audibleAtMs) }));
   }
 
-  meterStopped() { postMessage(GolfMessage.meterStopped()); }
+  meterStopped() {
+    this.sound.meterRuns(false);
+    postMessage(GolfMessage.meterStopped());
+  }
   samplePlaying(name) { postMessage(GolfMessage.samplePlaying({ name })); }
 
   // --- Files.
@@ -283,8 +292,9 @@ onmessage = (event) => {
   const message = event.data;
   switch (message.t) {
     case GolfTag.prepare:
-      golfHost.prepare(message.script, message.wasm).then(() => postMessage(GolfMessage.prepared()),
-        (error) => postMessage(GolfMessage.failed({ message: error.message })));
+      golfHost.prepare(message.script, message.wasm).then(() => postMessage(GolfMessage.prepared({
+        swingNoteMs: golfHost.module._golf_swing_note_ms ? golfHost.module._golf_swing_note_ms() : null,
+      })), (error) => postMessage(GolfMessage.failed({ message: error.message })));
       break;
     case GolfTag.start:
       golfHost.start(message).catch((error) => postMessage(GolfMessage.failed({ message: error.message })));

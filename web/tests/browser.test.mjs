@@ -6,17 +6,14 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
-import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep } from "./harness.mjs";
+import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep, siteMeters } from "./harness.mjs";
 import { findNotes, ladderFrom, pitchOf, countMs } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 
 // The meters as the programs play them, from the built site's description.
-const metersModule = await createRequire(import.meta.url)(path.join(site, "bench-meters.js"))();
-const meters = JSON.parse(metersModule.UTF8ToString(metersModule._golf_meters_json()));
-const swingMeter = meters.find((meter) => meter.name === "swing");
+const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
 
 let server;
 let base;
@@ -219,7 +216,7 @@ test("tolvek: a ball placed two feet away is putted until it drops", async () =>
   await answer(game, "2", 15, 1, " Press y to use this sound player");
   await answer(game, "y", 4, 1, " or enter 0 for a random placement");
   assert.equal(await game.readFile("kavrin.cfg"), "plany\r\n");
-  await sleep(500);
+  await game.waitForTextEntry();
   await game.type("2");
   await answer(game, "Enter", 3, 1, " You're On The Green 2 feet From The Pin ");
   assert.equal((await game.row(23)).slice(0, 78), `${"░".repeat(39)} ${"░".repeat(38)}`);
@@ -291,14 +288,17 @@ test("the visible meter: shown beside the screen when asked, each note when it i
   assert.equal((await meterState()).hidden, true);
 
   await game.page.click("#show-meter");
+  // The next note far enough ahead that a stalled machine still reads the
+  // first before it, and then awaited, not slept for.
   await game.page.evaluate(() => {
     const now = performance.now();
     golfTest.meterNote(0, 30, now);
-    golfTest.meterNote(0, 31, now + 300);
+    golfTest.meterNote(0, 31, now + 1500);
   });
   assert.deepEqual(await meterState(), { hidden: false, label: "30" });
-  await sleep(450);
-  assert.deepEqual(await meterState(), { hidden: false, label: "31" });
+  await game.page.waitForFunction(() => document.getElementById("meter-label").textContent === "31",
+    null, { timeout: 10000 });
+  assert.equal((await meterState()).hidden, false);
   await game.page.evaluate(() => golfTest.meterStopped());
   assert.equal((await meterState()).hidden, true);
   await context.close();
@@ -359,7 +359,7 @@ test("the visible meter in play: murzel's swing shown note by note as heard, its
   }
   // The samples played (the greeting's among them) were named beside the
   // screen, each by a name the site serves.
-  const served = Object.keys(await (await fetch(`${base}/${builtFile(site, "samples/index.json")}`)).json());
+  const served = Object.keys((await (await fetch(`${base}/${builtFile(site, "samples/index.json")}`)).json()).samples);
   assert.ok(samplesNamed.length >= 2, JSON.stringify(samplesNamed));
   for (const t of samplesNamed) {
     assert.ok(t.startsWith("\u266a ") && served.includes(t.slice(2)), JSON.stringify(samplesNamed));
@@ -372,11 +372,23 @@ async function startLongPutt() {
   const context = await browser.newContext();
   await context.addInitScript(() => {
     localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+    // `act(sound)` once the putt meter's note `wanted` is scheduled, the
+    // sounds logged from here on: the rest is note 0, each sounding
+    // 31-count note the next.
+    window.onPuttNote = (wanted, act) => {
+      let note = -1;
+      golfTest.logSounds(true, (sound) => {
+        if (sound.t !== "tone") return;
+        if (sound.counts === 37 && sound.frequency === 0) note = 0;
+        else if (sound.counts === 31 && note >= 0) ++note;
+        if (note === wanted) act(sound);
+      });
+    };
   });
   const game = await GamePage.open(context, base, "tolvek");
   await game.start();
   await expectAt(game, 4, 1, " or enter 0 for a random placement");
-  await sleep(500);
+  await game.waitForTextEntry();
   await game.type("39");
   await answer(game, "Enter", 3, 1, " You're On The Green 39 feet From The Pin ");
   await game.press("Space");
@@ -399,12 +411,8 @@ for (const blockedMs of [0, 150]) {
     // 12 and 13 give putts of different lengths: n / 2 feet rounded).
     const aimed = await game.page.evaluate((blocked) => new Promise((resolve, reject) => {
       const noteMs = 35 * 2048 * 1000 / 1193182;
-      let note = -1;  // the rest is note 0; each sounding 31-count note the next
-      golfTest.logSounds(true, (sound) => {
-        if (sound.t !== "tone") return;
-        if (sound.counts === 37 && sound.frequency === 0) note = 0;
-        else if (sound.counts === 31 && note >= 0) ++note;
-        if (note !== 12) return;
+      const note = 12;
+      window.onPuttNote(note, (sound) => {
         golfTest.logSounds(false);
         const heard = golfTest.heardAt(sound.start);
         const aim = heard + noteMs / 2;
@@ -423,6 +431,85 @@ for (const blockedMs of [0, 150]) {
     assert.ok(aimed.pressedFor > 0 && aimed.pressedFor < 55, JSON.stringify(aimed));
     if (blockedMs > 0) assert.ok(aimed.handledFor > 35 * countMs, JSON.stringify(aimed));
     await expectRow(game, 7, ` putt went ${String(aimed.note / 2).padStart(2)} feet`);
+    await context.close();
+  });
+}
+
+// The sweep stops at the key: a key early in putt note 12 as heard stops
+// the putt there, and in the audio really rendered that note sounds to its
+// end and no note of the meter follows it, on an idle page and on one whose
+// main thread is busy 8 ms of every 20 (the key's handler then runs late).
+// The notes already handed to the renderer after the taken one are told
+// (the program schedules some 50 ms ahead: they used to be heard).
+for (const busy of [false, true]) {
+  const title = busy ? ", with the page's main thread busy 8 ms of every 20" : "";
+  test(`the sweep stops at the key: the taken putt note sounds whole and no meter note after it is rendered${title}`, async () => {
+    const { context, game } = await startLongPutt();
+    await game.record(true);
+    const aimed = await game.page.evaluate((loaded) => new Promise((resolve, reject) => {
+      if (loaded) {
+        window.load = setInterval(() => {
+          const end = performance.now() + 8;
+          while (performance.now() < end) { /* busy */ }
+        }, 20);
+      }
+      const note = 12;
+      window.onPuttNote(note, (sound) => {
+        const heard = golfTest.heardAt(sound.start);
+        // Pressed 3 ms into the note as heard (a timer set early, which the
+        // load may delay, then the wait to the instant); its handler runs
+        // 5 ms later where the thread is busy.
+        const aim = heard + 3;
+        setTimeout(() => {
+          while (performance.now() < aim) { /* to the instant */ }
+          const key = new KeyboardEvent("keydown", { key: " ", code: "Space" });
+          if (loaded) for (const end = performance.now() + 5; performance.now() < end;) { /* late */ }
+          window.dispatchEvent(key);
+          resolve({ note, taken: sound, pressedFor: key.timeStamp - heard, handledFor: performance.now() - heard });
+        }, aim - 25 - performance.now());
+      });
+      setTimeout(() => reject(new Error("the putt meter's note 12 was never played")), 15000);
+    }), busy);
+    await expectRow(game, 7, ` putt went ${String(aimed.note / 2).padStart(2)} feet`);
+    await sleep(300);
+    await game.record(false);
+    const log = await game.page.evaluate(() => {
+      clearInterval(window.load);
+      return golfTest.logSounds(false);
+    });
+    const { rate, frames } = await game.page.evaluate(() => ({
+      rate: golfTest.audio.sampleRate, frames: window.recorded.map((b) => b.frame),
+    }));
+    const { samples } = await game.recording();
+    const at = (frame) => frame - frames[0];
+    const rms = (from, to) => {
+      let sum = 0;
+      for (let i = at(from); i < at(to); ++i) sum += samples[i] * samples[i];
+      return Math.sqrt(sum / Math.max(1, at(to) - at(from)));
+    };
+    assert.ok(aimed.pressedFor > 0 && aimed.pressedFor < 10, JSON.stringify(aimed));
+    const taken = aimed.taken;
+    assert.ok(at(taken.start) > 0, "the taken note is in the recording");
+    // Whole: the square wave's level from its first frame to its last.
+    assert.ok(Math.abs(rms(taken.start, taken.end) - 0.12) < 0.005, `the taken note's level ${rms(taken.start, taken.end)}`);
+    // The meter's notes sent after it, and what of them was rendered.
+    const after = log.filter((s) => s.t === "tone" && s.heard !== undefined && s.heard > taken.heard);
+    let renderedMs = 0;
+    for (const tone of after) {
+      for (let f = tone.start; f < tone.end && at(f) < samples.length; ++f) {
+        if (Math.abs(samples[at(f)]) > 0.01) renderedMs += 1000 / rate;
+      }
+    }
+    console.log(`# ${busy ? "busy" : "idle"}: key ${aimed.pressedFor.toFixed(1)} ms into note ${aimed.note} as heard, ` +
+      `handled ${aimed.handledFor.toFixed(1)} ms in; ${after.length} meter notes had been sent after it, ` +
+      `${renderedMs.toFixed(1)} ms of them rendered`);
+    assert.ok(after.length >= 1, "the program had sent the next note ahead");
+    assert.equal(renderedMs, 0);
+    // Nothing of the meter after the taken note's end until the stroke's
+    // sample: the rendering there is silent.
+    const stroke = log.find((s) => s.t === "sample" && s.name === "hitputt");
+    assert.ok(stroke && stroke.start >= taken.end, JSON.stringify(log.slice(-6)));
+    assert.ok(rms(taken.end, stroke.start) < 1e-4, `after the taken note: ${rms(taken.end, stroke.start)}`);
     await context.close();
   });
 }

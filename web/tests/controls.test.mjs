@@ -257,14 +257,18 @@ test("choose another sound player: reached by the keyboard, asked first, no keep
   await context.close();
 });
 
-test("records: a kavrin.sav the page did not write, met by the save control, is set aside as it was and offered as UTF-8, beside what the control says", async () => {
+test("records: a kavrin.sav the page did not write, met by the save control, is set aside as it was and offered as UTF-8 once what the control says has gone", async () => {
   const context = await browser.newContext();
   const game = await GamePage.open(context, base, "kavrin");
   const value = "71\r\nJos\u20ac\r\n01-02-1990\r\n";
   await store(game, "kavrin.sav", value);
   await openControls(game);
   await game.page.click("#save-records");
-  await statusSays(game, /^No course records are kept in this browser yet\. kavrin\.sav held something this page did not write: it was made anew, and what it held is kept as kavrin\.sav\.bak\. save kavrin\.sav\.bak as a file$/);
+  // The status line shows one message at a time: the control's answer
+  // until the program's start, then the file set aside.
+  await statusSays(game, /^No course records are kept in this browser yet\.$/);
+  await start(game);
+  await statusSays(game, /^kavrin\.sav held something this page did not write: it was made anew, and what it held is kept as kavrin\.sav\.bak\. save kavrin\.sav\.bak as a file$/);
   assert.equal(await stored(game, "kavrin.sav"), null);
   const [download] = await Promise.all([game.page.waitForEvent("download"), game.page.click("#status a")]);
   assert.equal(download.suggestedFilename(), "kavrin.sav.bak.txt");

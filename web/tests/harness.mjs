@@ -3,9 +3,11 @@
 // rows read as text, and a tap on the audio output recording what was really
 // rendered.
 import http from "node:http";
+import { createRequire } from "node:module";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 
 const types = {
@@ -24,6 +26,13 @@ const types = {
   ".txt": "text/plain; charset=ibm437",
 };
 
+// What a static host compresses when the browser accepts it (nginx's
+// `gzip on` with these types, at its default level 1): text, JavaScript,
+// JSON, wasm and SVG; audio, fonts and images go as they are.
+const compressed = new Set(["text/html", "text/javascript", "text/css", "text/plain",
+  "application/json", "application/wasm", "image/svg+xml", "application/manifest+json"]);
+const gzipLevel = 1;
+
 // `prefix` ("/games/golf"): the site is served from that path alone, as
 // on a host where it is one directory among others; `headers` go with every
 // file; `log` gets each path asked for, and `sent` each path answered with
@@ -32,8 +41,9 @@ const types = {
 // place). A directory's address serves its index.html, as static hosts do.
 // `revalidate`: cached as most static hosts let a browser cache, kept but
 // asked again each time (an entity tag, 304 when it still holds), instead
-// of not kept at all.
-export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false } = {}) {
+// of not kept at all. `compress`: those types gzipped, as hosts do.
+export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = null, revalidate = false,
+  compress = false } = {}) {
   const root = typeof siteDir === "function" ? siteDir : () => siteDir;
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
@@ -64,8 +74,14 @@ export function serve(siteDir, { prefix = "", headers = {}, log = null, sent = n
         "Cache-Control": "no-store",
         ...headers,
       };
+      const gzipped = compress && compressed.has(fields["Content-Type"].split(";")[0]) &&
+        /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      if (gzipped) {
+        data = zlib.gzipSync(data, { level: gzipLevel });
+        Object.assign(fields, { "Content-Encoding": "gzip", Vary: "Accept-Encoding" });
+      }
       if (revalidate) {
-        const tag = `"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
+        const tag = `${gzipped ? "W/" : ""}"${crypto.createHash("sha256").update(data).digest("hex").slice(0, 16)}"`;
         Object.assign(fields, { "Cache-Control": "public, max-age=0, must-revalidate", ETag: tag });
         if (request.headers["if-none-match"] === tag) {
           answer(304, fields, null);
@@ -172,10 +188,13 @@ export class GamePage {
     return new GamePage(page);
   }
 
-  // The start gesture, and the recorder put in as the program begins.
-  async start() {
+  // The start gesture, and the recorder put in as the program begins
+  // (`recorder` false: none, as offline, where the site keeps no tests'
+  // file).
+  async start({ recorder = true } = {}) {
     await this.page.keyboard.press("Space");
     await this.page.waitForFunction(() => golfTest.running);
+    if (!recorder) return;
     // The site's recorder (tap.js), a plain-JS AudioWorklet between the
     // notes and the speakers; none where there is no sound.
     await this.page.evaluate(async () => {
@@ -259,9 +278,25 @@ export class GamePage {
     return this.page.keyboard.press(key);
   }
 
+  // Until the program waits for a line of text, as the page's hint says:
+  // what is typed before that wait begins is dropped with the type-ahead,
+  // as from a keyboard, however long a slow machine takes to get there.
+  waitForTextEntry(timeout = 20000) {
+    return this.page.waitForFunction(
+      () => document.getElementById("wants").textContent === "type with the keyboard, then Enter",
+      null, { timeout, polling: 20 });
+  }
+
   async type(text) {
     for (const c of text) await this.page.keyboard.press(c === " " ? "Space" : c);
   }
+}
+
+// The meters as the programs play them, from the built site's description
+// (bench-meters.js): [{name, lowest, highest, sound, gap, ...}].
+export async function siteMeters(siteDir) {
+  const module = await createRequire(import.meta.url)(path.join(siteDir, "bench-meters.js"))();
+  return JSON.parse(module.UTF8ToString(module._golf_meters_json()));
 }
 
 // A file of the built site by the name it has in the source: the build
@@ -273,6 +308,16 @@ export function builtFile(siteDir, name) {
   const found = fs.readdirSync(path.join(siteDir, path.dirname(name))).filter((f) => named.test(f));
   if (found.length !== 1) throw new Error(`${name}: ${found.length} built files`);
   return path.posix.join(path.dirname(name), found[0]);
+}
+
+// Run in a page: true once the service worker controls it and its one
+// cache holds every file of the site.
+export async function offlineCopyKept() {
+  if (!navigator.serviceWorker.controller) return false;
+  const names = await caches.keys();
+  const text = await (await fetch("sw.js")).text();
+  const files = /const files = "([^"]*)"/.exec(text)[1].split(" ");
+  return names.length === 1 && (await (await caches.open(names[0])).keys()).length === files.length;
 }
 
 // Until `predicate` (run in the page, and awaited there: it may be async,

@@ -1,34 +1,45 @@
-// Measures the page's loading and prints it: the bytes and requests a
-// program's start costs on a first visit and on a restart, the time from
-// the start key to the first screen and from the navigation to it over a
-// throttled link (the DevTools' network emulation), for a player who
-// presses the key at once and for one who waits on the start screen; then
-// plays offline after one visit, a restart included.
+// Measures the page's loading and prints it: the bytes and requests of a
+// first visit (the landing page, kavrin's page, all it fetches, the samples
+// and the offline copy), the kind of file they are and the ten largest, the
+// time from the start key to the first screen and from the navigation to it
+// over a throttled link (the DevTools' network emulation), for a player who
+// presses the key at once and for one who waits on the start screen, and a
+// restart's; then plays offline after one visit, a restart included. All of
+// it from a host that compresses what static hosts compress, and again from
+// one that compresses nothing.
 //
-//   node load-bench.mjs <site directory> [--no-store] [--latency ms]
+//   node load-bench.mjs <site directory> [--no-store] [--latency ms] [--only gzip|plain]
 //
 // The site is served as most static hosts serve files (kept by the browser
 // but asked again each time); --no-store serves it to be kept nowhere. The
-// first screen is the first rows a run draws.
+// first screen is the first rows a run draws: on a first visit the choice
+// of sound player.
 import path from "node:path";
 import { serve, launch, sleep } from "./harness.mjs";
 
 const args = process.argv.slice(2);
-const site = path.resolve(args.find((a) => !a.startsWith("--") && !/^[0-9.]+$/.test(a)) || "../../build-web/site");
+const site = path.resolve(args.find((a) => !a.startsWith("--") && !/^[0-9.]+$/.test(a) &&
+  !["gzip", "plain"].includes(a)) || "../../build-web/site");
 const noStore = args.includes("--no-store");
 const latencyAt = args.indexOf("--latency");
 const latency = latencyAt >= 0 ? Number(args[latencyAt + 1]) : 150;
+const onlyAt = args.indexOf("--only");
+const hosts = onlyAt >= 0 ? [args[onlyAt + 1]] : ["gzip", "plain"];
 // 1.6 Mbit/s down, 750 kbit/s up (bytes per second), `latency` ms more for each request.
 const link = { offline: false, latency, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const program = "kavrin";
 const firstQuestion = " Would You Like Instructions? <Y/N>";
+const playerChoice = " Please press the number of the sound player program to try";
+// What a first visit may move from a compressing host, and the time from
+// the start key to the first screen over that link.
+const budgetBytes = 500 * 1000;
+const budgetKeyMs = 1500;
 
 const answered = [];
-const { server, base } = await serve(site, {
-  revalidate: !noStore,
-  sent: (p, status, bytes) => answered.push({ p, status, bytes, at: Date.now() }),
-});
+const sent = (p, status, bytes) => answered.push({ p, status, bytes, at: Date.now() });
 const browser = await launch();
+let server = null;
+let base = "";
 
 // What reached the server from `from` on (a mark: an index into answered).
 function traffic(from, to = answered.length) {
@@ -46,14 +57,15 @@ async function quiet(quietMs = 2500) {
   }
 }
 
-async function open({ serviceWorkers, throttled }) {
+async function open({ serviceWorkers, throttled, chosen }) {
   const context = await browser.newContext({ serviceWorkers: serviceWorkers ? "allow" : "block" });
-  await context.addInitScript(() => {
-    localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
+  await context.addInitScript((cfg) => {
+    // A player who has chosen a sound player before, or none (a first visit).
+    if (cfg && location.pathname.endsWith("play.html")) localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
     // The last start key's time, and each run's first screen.
     window.loadTimes = { key: null, screens: [] };
     addEventListener("keydown", (event) => { window.loadTimes.key = event.timeStamp; }, true);
-  });
+  }, chosen);
   const page = await context.newPage();
   page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
   if (throttled) {
@@ -101,12 +113,19 @@ async function untilShown(page, text) {
   }, text, { timeout: 20000 });
 }
 
-// A first visit straight to the program's page: the key pressed at once
-// (`wait` false) or once the page has loaded all it loads before it.
-async function firstVisit({ wait, throttled, serviceWorkers = false }) {
+// A first visit to the program's page, from the landing page (`landing`)
+// or straight to it: the key pressed at once (`wait` false) or once the
+// page has loaded all it loads before it.
+async function firstVisit({ wait, throttled, serviceWorkers = false, landing = false, chosen = false }) {
   const mark = answered.length;
-  const { context, page } = await open({ serviceWorkers, throttled });
-  await page.goto(`${base}/play.html?program=${program}`, { waitUntil: "commit" });
+  const { context, page } = await open({ serviceWorkers, throttled, chosen });
+  if (landing) {
+    await page.goto(`${base}/`, { waitUntil: "load" });
+    await page.click(`a[href="play.html?program=${program}"]`, { noWaitAfter: true });
+    await page.waitForURL(/play\.html/, { waitUntil: "commit" });
+  } else {
+    await page.goto(`${base}/play.html?program=${program}`, { waitUntil: "commit" });
+  }
   await timeScreens(page);
   if (wait) await quiet();
   const beforeKey = answered.length;
@@ -115,7 +134,7 @@ async function firstVisit({ wait, throttled, serviceWorkers = false }) {
   const key = await page.evaluate(() => window.loadTimes.key);
   const toScreen = traffic(mark);
   const afterKey = traffic(beforeKey);
-  await untilShown(page, firstQuestion);
+  await untilShown(page, chosen ? firstQuestion : playerChoice);
   return { context, page, mark, navigationToScreen: shown, keyToScreen: shown - key, toScreen, afterKey };
 }
 
@@ -139,43 +158,86 @@ function names(part) {
   return [...counts].map(([p, n]) => (n > 1 ? `${path.basename(p)} x${n}` : path.basename(p))).join(" ");
 }
 
+// The kind of a file by its name.
+function kind(p) {
+  if (/\/samples\/.*\.(wav|opus)$/.test(p)) return `samples (${path.extname(p).slice(1)})`;
+  if (/\/golf\.[0-9a-f]{12}\.wasm$/.test(p)) return "the module (wasm)";
+  if (/\.wasm$/.test(p)) return "the key policy (wasm)";
+  return { ".js": "scripts", ".html": "pages", ".css": "style", ".woff": "font", ".json": "indexes",
+    ".png": "icons", ".svg": "icons", ".webmanifest": "manifest", ".txt": "kavrin.txt" }[path.extname(p)] || "other";
+}
+
+function byKind(part) {
+  const kinds = new Map();
+  for (const { p, bytes } of part) {
+    const k = kind(p);
+    const entry = kinds.get(k) || { files: 0, bytes: 0 };
+    entry.files += 1;
+    entry.bytes += bytes;
+    kinds.set(k, entry);
+  }
+  return [...kinds].sort((a, b) => b[1].bytes - a[1].bytes);
+}
+
+const table = [];
 try {
   console.log(`site ${site}, served ${noStore ? "to be kept nowhere (no-store)" : "to be kept and asked again (max-age=0, must-revalidate, ETag)"}`);
   console.log(`link: ${link.downloadThroughput * 8 / 1e6} Mbit/s down, ${link.uploadThroughput * 8 / 1e3} kbit/s up, ${link.latency} ms a request`);
 
-  // Bytes and requests, unthrottled, with the service worker as a player has it.
-  {
-    const visit = await firstVisit({ wait: false, throttled: false, serviceWorkers: true });
-    console.log(`first visit, to the first screen: ${visit.toScreen.requests} requests, ${kb(visit.toScreen.bytes)}`);
-    await quiet();
-    const all = traffic(visit.mark);
-    console.log(`first visit, all it fetched (the service worker's install too): ${all.requests} requests, ${kb(all.bytes)}`);
-    const twice = names(all.part.filter((r, i, a) => a.findIndex((o) => o.p === r.p) !== i));
-    console.log(`  fetched more than once: ${twice || "none"}`);
-    const again = await restart(visit.page);
-    console.log(`restart in the same page: ${again.traffic.requests} requests, ${kb(again.traffic.bytes)}${again.traffic.requests ? ` (${names(again.traffic.part)})` : ""}`);
-    await visit.context.close();
-  }
+  for (const host of hosts) {
+    const compress = host === "gzip";
+    ({ server, base } = await serve(site, { prefix: "/games/golf", revalidate: !noStore, compress, sent }));
+    console.log(`\n--- a host that ${compress ? "compresses text, JavaScript, JSON, wasm and SVG (gzip, level 1)" : "compresses nothing"}`);
+    const row = { host };
 
-  // Times over the throttled link; no service worker yet (the emulation
-  // does not reach its fetches).
-  for (const wait of [false, true]) {
-    const visit = await firstVisit({ wait, throttled: true });
-    const who = wait ? "waits on the start screen" : "presses the key at once";
-    console.log(`throttled first visit, a player who ${who}:`);
-    console.log(`  navigation to the first screen ${ms(visit.navigationToScreen)}, key to the first screen ${ms(visit.keyToScreen)}`);
-    console.log(`  ${visit.toScreen.requests} requests, ${kb(visit.toScreen.bytes)} to the first screen; after the key ${visit.afterKey.requests} requests, ${kb(visit.afterKey.bytes)}${visit.afterKey.requests ? ` (${names(visit.afterKey.part)})` : ""}`);
-    if (wait) {
-      const again = await restart(visit.page);
-      console.log(`  restart: key to the first screen ${ms(again.keyToScreen)}, ${again.traffic.requests} requests, ${kb(again.traffic.bytes)}${again.traffic.requests ? ` (${names(again.traffic.part)})` : ""}`);
+    // Bytes and requests, unthrottled, with the service worker as a player
+    // has it: the landing page, then kavrin's.
+    {
+      const visit = await firstVisit({ wait: false, throttled: false, serviceWorkers: true, landing: true });
+      console.log(`first visit from the landing page, to the first screen: ${visit.toScreen.requests} requests, ${kb(visit.toScreen.bytes)}`);
+      await quiet();
+      const all = traffic(visit.mark);
+      row.requests = all.requests;
+      row.bytes = all.bytes;
+      console.log(`first visit, all it fetched (the service worker's install too): ${all.requests} requests, ${kb(all.bytes)}` +
+        (compress ? ` (budget ${kb(budgetBytes)}: ${all.bytes <= budgetBytes ? "within" : "OVER"})` : ""));
+      for (const [k, { files, bytes }] of byKind(all.part)) console.log(`  ${k}: ${files} files, ${kb(bytes)}`);
+      console.log("  the ten largest:");
+      for (const { p, bytes } of [...all.part].sort((a, b) => b.bytes - a.bytes).slice(0, 10)) {
+        console.log(`    ${String(bytes).padStart(8)}  ${p.replace(/^\/games\/golf\//, "")}`);
+      }
+      const twice = names(all.part.filter((r, i, a) => a.findIndex((o) => o.p === r.p) !== i));
+      console.log(`  fetched more than once: ${twice || "none"}`);
+      await visit.context.close();
     }
-    await visit.context.close();
+
+    // Times over the throttled link; no service worker yet (the emulation
+    // does not reach its fetches).
+    for (const wait of [false, true]) {
+      const visit = await firstVisit({ wait, throttled: true, chosen: wait });
+      const who = wait ? "waits on the start screen (a sound player chosen before)" : "presses the key at once";
+      console.log(`throttled first visit, a player who ${who}:`);
+      console.log(`  navigation to the first screen ${ms(visit.navigationToScreen)}, key to the first screen ${ms(visit.keyToScreen)}` +
+        (!wait && compress ? ` (budget ${ms(budgetKeyMs)}: ${visit.keyToScreen <= budgetKeyMs ? "within" : "OVER"})` : ""));
+      console.log(`  ${visit.toScreen.requests} requests, ${kb(visit.toScreen.bytes)} to the first screen; after the key ${visit.afterKey.requests} requests, ${kb(visit.afterKey.bytes)}${visit.afterKey.requests ? ` (${names(visit.afterKey.part)})` : ""}`);
+      if (!wait) Object.assign(row, { navigation: visit.navigationToScreen, key: visit.keyToScreen });
+      if (wait) {
+        const again = await restart(visit.page);
+        console.log(`  restart: key to the first screen ${ms(again.keyToScreen)}, ${again.traffic.requests} requests, ${kb(again.traffic.bytes)}${again.traffic.requests ? ` (${names(again.traffic.part)})` : ""}`);
+      }
+      await visit.context.close();
+    }
+    table.push(row);
+    if (host !== hosts[hosts.length - 1]) {
+      server.close();
+      server.closeAllConnections();
+    }
   }
 
   // Offline after one visit: the server gone, a new visit starts, ends and
   // starts again.
   {
-    const visit = await firstVisit({ wait: false, throttled: false, serviceWorkers: true });
+    const visit = await firstVisit({ wait: false, throttled: false, serviceWorkers: true, chosen: true });
     await visit.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     await quiet();
     server.close();
@@ -188,18 +250,28 @@ try {
       await firstScreen(page, 0);
       await untilShown(page, firstQuestion);
       const again = await restart(page);
-      console.log(`offline after one visit: started, ended and started again (restart: key to the first screen ${ms(again.keyToScreen)})`);
+      console.log(`\noffline after one visit: started, ended and started again (restart: key to the first screen ${ms(again.keyToScreen)})`);
     } catch (error) {
       // What the page says when it could not start, if it shows it.
       const overlay = await page.evaluate(() => {
         const shown = !document.getElementById("overlay").hidden;
         return shown ? document.getElementById("overlay-text").textContent : "";
       }).catch(() => "");
-      console.log(`offline after one visit: failed (${overlay || error.message.split("\n")[0]})`);
+      console.log(`\noffline after one visit: failed (${overlay || error.message.split("\n")[0]})`);
     }
     await visit.context.close();
   }
+
+  console.log(`\nfirst visit to ${program} (landing page, its page, the samples and the offline copy; times at ${link.downloadThroughput * 8 / 1e6} Mbit/s and ${link.latency} ms, the key pressed at once):`);
+  console.log("| host | requests | bytes | navigation → first screen | start key → first screen |");
+  console.log("|---|---|---|---|---|");
+  for (const r of table) {
+    console.log(`| ${r.host === "gzip" ? "gzip" : "no gzip"} | ${r.requests} | ${r.bytes.toLocaleString("en-US")} | ${ms(r.navigation)} | ${ms(r.key)} |`);
+  }
 } finally {
   await browser.close();
-  server.close();
+  if (server) {
+    server.close();
+    server.closeAllConnections();
+  }
 }

@@ -18,10 +18,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const entryPoints = ["index.html", "play.html", "sw.js", "manifest.webmanifest"];
 const hashOf = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex").slice(0, 12);
 // The program's files: what a start needs from the network.
-const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|sound-schedule\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
-
-// What both the page and the program's worker load.
-const sharedWithPage = (file) => /^(protocol|files)\./.test(file);
+const programFiles = /^(golf\.[0-9a-f]{12}\.(js|wasm)|keypolicy\.[0-9a-f]{12}\.(js|wasm)|worker\.[0-9a-f]{12}\.js|protocol\.[0-9a-f]{12}\.js|files\.[0-9a-f]{12}\.js|kavrin\.[0-9a-f]{12}\.txt|samples\/.*)$/;
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -65,17 +62,17 @@ test("the program and its samples are fetched and compiled while the start scree
   const { server, base, answers } = await served();
   const context = await fresh("block");
   const game = await GamePage.open(context, base, "kavrin");
-  const samples = Object.keys(JSON.parse(fs.readFileSync(path.join(site, builtFile(site, "samples/index.json")))));
+  const samples = Object.keys(JSON.parse(fs.readFileSync(path.join(site, builtFile(site, "samples/index.json")))).samples);
   // Before any key: all of it in, the module compiled once.
   await game.page.evaluate(() => golfTest.page.prepare());
   const before = answers.map((a) => a.file);
+  // (The worker's own scripts are joined to its file: the messages' names
+  // and the file store, which the page loads too, are fetched once.)
   for (const file of fs.readdirSync(site).filter((f) => programFiles.test(f))) {
-    // (The messages' names and the file store are loaded by the page, for
-    // its own part and its controls, and by the worker.)
-    const times = sharedWithPage(file) ? 2 : 1;
-    assert.equal(before.filter((f) => f === file).length, times, `${file} fetched before the key: ${before.join(" ")}`);
+    assert.equal(before.filter((f) => f === file).length, 1, `${file} fetched before the key: ${before.join(" ")}`);
   }
-  assert.equal(before.filter((f) => f.startsWith("samples/") && f.endsWith(".wav")).length, samples.length);
+  // The samples in their compressed form; no WAV where the browser decodes it.
+  assert.equal(before.filter((f) => f.startsWith("samples/") && f.endsWith(".opus")).length, samples.length);
   assert.deepEqual(await game.page.evaluate(() => window.compiled), ["compileStreaming"]);
 
   const atKey = answers.length;
@@ -124,13 +121,47 @@ test("a first visit fetches each file once, the service worker's offline copy in
   // Every file of the copy came from the server once; a file named by its
   // content was never asked for again.
   assert.deepEqual(files.filter((file) => !bodies.has(file)), []);
-  // (But the messages' names and the file store, which the page loads and
-  // the worker again: asked again by the worker, not fetched.)
-  const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file) &&
-    !sharedWithPage(a.file));
+  const askedAgain = answers.filter((a) => a.status === 304 && !entryPoints.includes(a.file));
   assert.deepEqual(askedAgain, []);
   await context.close();
   server.close();
+});
+
+// What a first visit may move from a host that compresses text,
+// JavaScript, JSON, wasm and SVG (as static hosts do): the landing page,
+// kavrin's page, all it fetches and the offline copy.
+const firstVisitBudget = 500 * 1000;
+
+test("a first visit from a compressing host moves at most 500 KB: the landing page, kavrin's page, its samples and the offline copy", async () => {
+  const { server, base, answers } = await served({ revalidate: true, compress: true });
+  const context = await fresh("allow");
+  try {
+    const page = await context.newPage();
+    await page.goto(`${base}/`);
+    await page.click('a[href="play.html?program=kavrin"]');
+    await page.waitForFunction(() => typeof golfTest === "object", null, { timeout: 20000 });
+    const game = new GamePage(page);
+    await game.press("Space");
+    await game.waitForText(" Would You Like Instructions? <Y/N>");
+    const files = await page.evaluate(async () => {
+      const text = await (await fetch("sw.js")).text();
+      return /const files = "([^"]*)"/.exec(text)[1].split(" ");
+    });
+    await waitForAsync(page, async (count) => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === count;
+    }, files.length, { timeout: 30000 });
+    // Until the server has been asked nothing for a second.
+    for (let seen = -1; seen !== answers.length; await new Promise((r) => setTimeout(r, 1000))) seen = answers.length;
+    const bytes = answers.reduce((sum, a) => sum + a.bytes, 0);
+    console.log(`# first visit, compressed: ${answers.length} requests, ${bytes.toLocaleString("en-US")} bytes`);
+    assert.ok(answers.some((a) => /^golf\.[0-9a-f]{12}\.wasm$/.test(a.file) && a.status === 200));
+    assert.ok(answers.filter((a) => a.file.endsWith(".opus")).length >= 19);
+    assert.ok(bytes <= firstVisitBudget, `${bytes} bytes`);
+  } finally {
+    await context.close();
+    server.close();
+  }
 });
 
 test("every file the pages load but the entry points is named by the hash of its content", async () => {
@@ -148,7 +179,7 @@ test("every file the pages load but the entry points is named by the hash of its
   await game.page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
   await game.waitForText("    Choose Your Club.");
   const asked = [...new Set([...requested, ...answers.map((a) => a.file)])];
-  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^sound-schedule\./, /^protocol\./, /^samples\/index\./, /^samples\/.*\.wav$/, /^fonts\//]) {
+  for (const wanted of [/^golf\..*\.wasm$/, /^worker\./, /^protocol\./, /^samples\/index\./, /^samples\/.*\.opus$/, /^fonts\//]) {
     assert.ok(asked.some((file) => wanted.test(file)), `${wanted} among ${asked.join(" ")}`);
   }
   for (const file of asked) {

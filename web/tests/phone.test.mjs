@@ -162,6 +162,9 @@ function expectAllOnScreen(where, l) {
     assert.ok(!overlaps, `${where}: the key ${key.name} covers the grid`);
   }
   assert.ok(l.scrollWidth <= l.width && l.scrollHeight <= l.height, `${where}: the page scrolls ${JSON.stringify(l)}`);
+  // The margin round the grid (12 px, a rounding to a device pixel aside).
+  const margins = [l.gridLeft, l.gridTop, l.width - l.gridRight, l.height - l.gridBottom];
+  assert.ok(margins.every((m) => m >= 11.5), `${where}: the grid's margins ${margins.map((m) => m.toFixed(1))}`);
   assert.equal(l.touchAction, "manipulation");
   assert.equal(l.overscroll, "none");
   assert.doesNotMatch(l.viewport, /maximum-scale|user-scalable/);
@@ -186,6 +189,32 @@ test("layout: upright and on its side the whole grid and every key are on the sc
   }
   console.log(`# cell width upright ${widths.upright.toFixed(2)} CSS px, on its side ${widths["on its side"].toFixed(2)} CSS px`);
   assert.ok(widths.upright < 5 && widths["on its side"] > widths.upright);
+});
+
+test("any tap starts: the overlay says tap to start; a tap on a control of the page does not start, a tap on an on-screen key does and is not typed in", async () => {
+  const context = await browser.newContext(upright);
+  const page = await context.newPage();
+  await page.goto(`${base}/play.html?program=tolvek`);
+  await page.waitForFunction(() => typeof golfTest === "object");
+  assert.equal(await page.textContent("#overlay-text"), "tap to start");
+  // "show the meter" is the page's own: it changes, nothing starts.
+  await page.tap("#show-meter");
+  await sleep(500);
+  assert.equal(await page.isChecked("#show-meter"), true);
+  assert.equal(await page.evaluate(() => golfTest.running), false);
+  assert.equal(await page.isVisible("#overlay"), true);
+  // A key of the panel: the program starts, and the choice of player waits
+  // for a key still (a 1 typed would have tried the first player).
+  const phone = new Phone(page);
+  phone.seen = 0;
+  await page.locator("#keys").getByRole("button", { name: "1", exact: true }).tap();
+  await page.waitForFunction(() => golfTest.running, null, { timeout: 20000 });
+  await phone.expectAt(8, 1, " Please press the number of the sound player program to try");
+  await sleep(1500);
+  assert.doesNotMatch(await phone.row(15), /Press y to use this sound player/);
+  await phone.tapKey("1");
+  await phone.expectAt(15, 1, " Press y to use this sound player");
+  await context.close();
 });
 
 test("kavrin on a phone: from the landing page through the set-up to the first tee, a drive, and on to a holed putt", async () => {
@@ -266,8 +295,11 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
     const { keys: club, note } = clubFor(toPin, first);
     await phone.tapKeyNow(club[0]);
     await phone.expectAt(16, 2, club[0] === "p" ? "" : " Choose I For Iron Or W For Wood");
+    // The question is on the screen before its wait begins, and the wait
+    // is what adds it to the live region: what was heard is read after.
+    await phone.waiting();
     const heardBefore = await phone.heard();
-    await phone.tapKey(club[1]);
+    await phone.tapKeyNow(club[1]);
     if (first) {
       await page.waitForFunction(() => !document.getElementById("meter").hidden, null, { timeout: 10000 });
       const during = await page.locator("#speech").ariaSnapshot();

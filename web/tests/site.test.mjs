@@ -1,15 +1,20 @@
 // The site as a static web host serves it: from a sub-path, under a strict
 // Content-Security-Policy, kept by its service worker for offline play,
-// installable, and packed by ./package web.
+// installable, packed by ./package web with only what the pages load, and
+// saying what is missing where it cannot run.
 //
 //   node site.test.mjs <site directory>
 import test from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
-import { serve, launch, GamePage, waitForAsync } from "./harness.mjs";
+import { fileURLToPath } from "node:url";
+import { serve, launch, GamePage, waitForAsync, offlineCopyKept, sleep } from "./harness.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 let browser;
 test.before(async () => { browser = await launch(); });
@@ -67,13 +72,7 @@ test("offline after one visit: the service worker keeps the site by version, a r
   await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
   const game = await GamePage.open(context, base, "kavrin");
   // The first visit: the worker installs and takes the page.
-  await waitForAsync(game.page, async () => {
-    if (!navigator.serviceWorker.controller) return false;
-    const names = await caches.keys();
-    const text = await (await fetch("sw.js")).text();
-    const files = /const files = "([^"]*)"/.exec(text)[1].split(" ");
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length === files.length;
-  }, null);
+  await waitForAsync(game.page, offlineCopyKept, null);
   const cacheNames = await game.page.evaluate(() => caches.keys());
   const version = /const version = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "latin1"))[1];
   assert.deepEqual(cacheNames, [`kavrin-${version}`]);
@@ -85,7 +84,7 @@ test("offline after one visit: the service worker keeps the site by version, a r
   server.closeAllConnections();
   // (A reload from the DevTools protocol passes the service worker by.)
   await game.page.goto(`${base}/play.html?program=kavrin`);
-  await game.start();
+  await game.start({ recorder: false });
   await game.waitForText(" Would You Like Instructions? <Y/N>");
   // It ends and starts again, still offline.
   await game.press("Escape");
@@ -167,4 +166,85 @@ test("a new version waits while a program runs in any tab, and takes over when t
   await context.close();
   server.close();
   fs.rmSync(second, { recursive: true });
+});
+
+test("where it cannot run the overlay says what is missing and shows the page's own address: a sandboxed frame, no Worker, no WebAssembly, a policy that forbids WebAssembly", async () => {
+  const cases = [
+    { where: "a sandboxed frame", sandboxed: true, says: /cannot run here: in a sandboxed frame the page may not start the Web Worker/ },
+    { where: "no Web Workers", init: () => { delete window.Worker; }, says: /cannot run here: this browser has no Web Workers/ },
+    { where: "no WebAssembly", init: () => { delete window.WebAssembly; }, says: /cannot run here: this browser has no WebAssembly/ },
+    { where: "a policy without 'wasm-unsafe-eval'", headers: { "Content-Security-Policy": "default-src 'self'; script-src 'self'" },
+      says: /cannot run here: the site's security policy forbids WebAssembly/ },
+  ];
+  for (const { where, sandboxed, init, headers, says } of cases) {
+    const { server, base } = await serve(site, { headers });
+    const context = await browser.newContext();
+    try {
+      if (init) await context.addInitScript(init);
+      const page = await context.newPage();
+      const address = `${base}/play.html?program=kavrin`;
+      let frame = page.mainFrame();
+      if (sandboxed) {
+        // As game sites embed pages: scripts, but an origin of its own.
+        await page.goto(`${base}/index.html`);
+        await page.evaluate((src) => {
+          const iframe = document.createElement("iframe");
+          iframe.setAttribute("sandbox", "allow-scripts");
+          iframe.src = src;
+          iframe.style.cssText = "width: 900px; height: 600px";
+          document.body.append(iframe);
+        }, address);
+        await page.waitForFunction(() => document.querySelector("iframe").contentWindow !== null);
+        for (const end = Date.now() + 10000; Date.now() < end && frame === page.mainFrame(); await sleep(100)) {
+          frame = page.frames().find((f) => f.url().includes("play.html")) || frame;
+        }
+      } else {
+        await page.goto(address);
+      }
+      // Said before any key, and a key changes nothing.
+      await frame.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById("overlay-text").textContent),
+        says.source, { timeout: 10000 }).catch(async (error) => {
+        throw new Error(`${where}: "${await frame.textContent("#overlay-text")}" ${error.message}`);
+      });
+      if (!sandboxed) await page.keyboard.press("Space");
+      await sleep(300);
+      assert.match(await frame.textContent("#overlay-text"), says, where);
+      assert.match(await frame.textContent("#overlay-text"), /Open this address in a tab of its own/, where);
+      assert.equal(await frame.textContent("#overlay-address"), address, where);
+      assert.equal(await frame.evaluate(() => document.getElementById("overlay-address").closest("a, button")), null, where);
+    } finally {
+      await context.close();
+      server.close();
+    }
+  }
+});
+
+test("./package web's archive holds only what the pages load: not the benchmark's files nor the tests', and the landing page links neither", () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "golf-archive-"));
+  try {
+    const archive = path.join(scratch, "kavrin-web.tar.gz");
+    execFileSync(path.join(root, "scripts/pack-web.sh"), [site, archive]);
+    const members = execFileSync("tar", ["-tzf", archive], { encoding: "utf8" }).trim().split("\n")
+      .filter((m) => !m.endsWith("/")).map((m) => m.replace(/^kavrin\//, ""));
+    for (const left of [/^bench/, /^notes\.mjs$/, /^records/, /^tap\.js$/]) {
+      assert.deepEqual(members.filter((m) => left.test(m)), [], `${left} in the archive`);
+    }
+    const offline = /const files = "([^"]*)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "latin1"))[1].split(" ");
+    // The offline copy: all in the archive, none of the tests' nor the
+    // WAVs (only a browser that cannot decode Opus fetches those).
+    assert.deepEqual(offline.filter((f) => !members.includes(f)), []);
+    assert.deepEqual(offline.filter((f) => /^(bench|records|tap\.js|notes\.mjs)|\.wav$/.test(f)), []);
+    // Besides the offline copy's files: the WAVs, the font's licence and
+    // the service worker itself.
+    assert.deepEqual(members.filter((m) => !offline.includes(m) && !/^samples\/.*\.wav$/.test(m))
+      .sort(), ["fonts/DejaVu-LICENSE.txt", "sw.js"]);
+    execFileSync("tar", ["-xzf", archive, "-C", scratch]);
+    assert.doesNotMatch(fs.readFileSync(path.join(scratch, "kavrin/index.html"), "utf8"), /bench[.-]|records[.-]|tap\.js/);
+    // Reproducible: packed again, the same bytes.
+    const again = path.join(scratch, "again.tar.gz");
+    execFileSync(path.join(root, "scripts/pack-web.sh"), [site, again]);
+    assert.ok(fs.readFileSync(archive).equals(fs.readFileSync(again)));
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
 });
