@@ -6,6 +6,7 @@ import json
 import os
 import queue
 import random
+import signal
 import sys
 import threading
 import time
@@ -339,5 +340,13 @@ def main():
     print(f"mutants: the report is {out}, the verdicts {results_path}", file=sys.stderr)
 
 
+def _stop(signum, _frame):
+    scratch.end_everything()
+    os._exit(128 + signum)  # the workers' threads with it
+
+
 if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, _stop)
+    signal.signal(signal.SIGINT, _stop)
+    signal.signal(signal.SIGHUP, _stop)
     main()

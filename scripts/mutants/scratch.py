@@ -10,6 +10,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 # A build for judging mutants, not for playing: quick to compile, no debug
@@ -44,12 +45,32 @@ def _same(a, b):
         return False
 
 
+# The process groups under way, ended with the run however it ends.
+_running = set()
+_running_lock = threading.Lock()
+
+
+_temporary = []
+
+
+def end_everything():
+    """Ends every command under way and removes the tests' temporary
+    directories (a run stopped from outside)."""
+    with _running_lock:
+        for pgid in list(_running):
+            _end_group(pgid)
+    for directory in _temporary:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 def _run(command, timeout, env=None, cwd=None):
     """A command in a process group of its own, ended whole at its time-out
     and after it ends (anything it left behind in the group too)."""
     started = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               env=env, cwd=cwd, start_new_session=True)
+    with _running_lock:
+        process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   env=env, cwd=cwd, start_new_session=True)
+        _running.add(process.pid)
     timed_out = False
     try:
         output, _ = process.communicate(timeout=timeout)
@@ -57,7 +78,10 @@ def _run(command, timeout, env=None, cwd=None):
         timed_out = True
         _end_group(process.pid)
         output, _ = process.communicate()
-    _end_group(process.pid)
+    finally:
+        _end_group(process.pid)
+        with _running_lock:
+            _running.discard(process.pid)
     return process.returncode, output.decode(errors="replace"), timed_out, time.monotonic() - started
 
 
@@ -80,6 +104,7 @@ class Scratch:
         # The tests' temporary directory: short, since some tests still
         # show paths in an 80-column pane where a long one would wrap.
         self.tmp = tempfile.mkdtemp(prefix="km", dir="/tmp")
+        _temporary.append(self.tmp)
         self.jobs = jobs
 
     def sync(self, files):
