@@ -5,53 +5,23 @@ import argparse
 import json
 import os
 import queue
-import random
 import signal
 import sys
 import threading
 import time
-from typing import NamedTuple, Optional
+from typing import NamedTuple
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cxx_mutants  # noqa: E402
 import report  # noqa: E402
 import scratch  # noqa: E402
+from selection import Suites, read_suites, record, sample, suites_of  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
 CXX = (".cpp", ".h")
 WEB = (".js", ".mjs")
-
-
-class Suites(NamedTuple):
-    """What judges a file's mutants: ctest labels (or, for the page, browser
-    suites), and optionally the tests among them tried first: a mutant they
-    kill needs no more, one they miss meets every test of the labels."""
-    labels: tuple
-    first: Optional[str] = None
-
-
-def read_suites(path):
-    table = {}
-    with open(path, encoding="utf-8") as text:
-        for line in text:
-            fields = line.split("#", 1)[0].split()
-            if not fields:
-                continue
-            first = None
-            if "first:" in fields:
-                at = fields.index("first:")
-                first = " ".join(fields[at + 1:])
-                fields = fields[:at]
-            table[fields[0]] = Suites(tuple(fields[1:]), first)
-    return table
-
-
-def suites_of(path, table):
-    best = max((p for p in table if path == p or (p.endswith("/") and path.startswith(p))),
-               key=len, default=None)
-    return None if best is None else table[best]
 
 
 def chosen_files(paths):
@@ -69,22 +39,6 @@ def chosen_files(paths):
         else:
             sys.exit(f"mutants: no such file or directory: {given}")
     return sorted(set(files))
-
-
-def sample(candidates, budget, seed, path):
-    """The mutants of a file tried in this run: `budget` of them, drawn with
-    a generator seeded by the seed and the file's name, so that a run with
-    the same seed tries the same ones while the file is unchanged."""
-    if budget is None or budget >= len(candidates):
-        return list(candidates)
-    rng = random.Random(f"{seed}:{path}")
-    picked = sorted(rng.sample(range(len(candidates)), budget))
-    return [candidates[i] for i in picked]
-
-
-def record(path, line, kind, before, after, status, by="", seconds=0.0):
-    return {"file": path, "line": line, "kind": kind, "before": before, "after": after,
-            "status": status, "by": by, "seconds": round(seconds, 1)}
 
 
 class Progress:
@@ -196,7 +150,8 @@ class CxxRun:
         try for a test that failed by chance), and it gives the number of
         tests and the time-outs."""
         baseline = {}
-        for stage in sorted({st for suites in all_suites for st in _stages(suites)}):
+        for stage in sorted({st for suites in all_suites for st in _stages(suites)},
+                           key=lambda st: (st[0], st[1] or "")):
             for _ in range(2):
                 verdict, total, first, times = s.test(stage[0], 600, 3600, stage[1])
                 if verdict == "passed":

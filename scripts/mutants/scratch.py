@@ -63,7 +63,42 @@ def end_everything():
         shutil.rmtree(directory, ignore_errors=True)
 
 
-def _run(command, timeout, env=None, cwd=None):
+def sync_tree(checkout, copy, files):
+    """The copy made equal to the checkout's files, touching only what
+    differs (a new time stamp, so that a build takes it up)."""
+    wanted = set(files)
+    for path in files:
+        source = os.path.join(checkout, path)
+        target = os.path.join(copy, path)
+        if os.path.islink(source):
+            link = os.readlink(source)
+            if not os.path.islink(target) or os.readlink(target) != link:
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                if os.path.lexists(target):
+                    os.remove(target)
+                os.symlink(link, target)
+            continue
+        if not _same(source, target):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            if os.path.lexists(target):
+                os.remove(target)
+            shutil.copy(source, target)
+    for directory, dirs, names in os.walk(copy):
+        dirs[:] = [d for d in dirs if d != "node_modules"]
+        for name in names:
+            path = os.path.relpath(os.path.join(directory, name), copy)
+            if path not in wanted:
+                os.remove(os.path.join(directory, name))
+
+
+def end_leftovers(checkout, mark):
+    """Whatever the tests left running (a server that left the process
+    group), found by the mark in its environment and ended."""
+    subprocess.run([os.path.join(checkout, "scripts", "leftovers.sh"), mark],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+
+
+def run_group(command, timeout, env=None, cwd=None):
     """A command in a process group of its own, ended whole at its time-out
     and after it ends (anything it left behind in the group too)."""
     started = time.monotonic()
@@ -108,36 +143,13 @@ class Scratch:
         self.jobs = jobs
 
     def sync(self, files):
-        """The copy made equal to the checkout, touching only what differs."""
-        wanted = set(files)
-        for path in files:
-            source = os.path.join(self.checkout, path)
-            target = os.path.join(self.src, path)
-            if os.path.islink(source):
-                link = os.readlink(source)
-                if not os.path.islink(target) or os.readlink(target) != link:
-                    os.makedirs(os.path.dirname(target), exist_ok=True)
-                    if os.path.lexists(target):
-                        os.remove(target)
-                    os.symlink(link, target)
-                continue
-            if not _same(source, target):
-                os.makedirs(os.path.dirname(target), exist_ok=True)
-                if os.path.lexists(target):
-                    os.remove(target)
-                # A new time stamp, so that the build takes it up.
-                shutil.copy(source, target)
-        for directory, _, names in os.walk(self.src):
-            for name in names:
-                path = os.path.relpath(os.path.join(directory, name), self.src)
-                if path not in wanted:
-                    os.remove(os.path.join(directory, name))
+        sync_tree(self.checkout, self.src, files)
 
     def configure(self):
         if os.path.exists(os.path.join(self.build, "CMakeCache.txt")):
             return
         os.makedirs(self.build, exist_ok=True)
-        code, output, _, _ = _run(["cmake", "-S", self.src, "-B", self.build] + _CONFIGURE,
+        code, output, _, _ = run_group(["cmake", "-S", self.src, "-B", self.build] + _CONFIGURE,
                                   timeout=600)
         if code != 0:
             raise RuntimeError(f"cmake failed in {self.build}:\n{output[-3000:]}")
@@ -145,7 +157,7 @@ class Scratch:
     def make(self, targets, timeout):
         """Builds the targets; gives whether it built, the first error the
         compiler gave if not, and whether anything was compiled."""
-        code, output, timed_out, _ = _run(
+        code, output, timed_out, _ = run_group(
             ["cmake", "--build", self.build, "-j", str(self.jobs), "--target"] + sorted(targets),
             timeout=timeout)
         compiled = "Building CXX object" in output
@@ -163,13 +175,15 @@ class Scratch:
         if os.path.isdir(self.tmp):
             shutil.rmtree(self.tmp, ignore_errors=True)
         os.makedirs(self.tmp, exist_ok=True)
-        env = dict(os.environ, TMPDIR=self.tmp)
+        mark = f"mutants-{os.getpid()}-{os.path.basename(self.directory)}"
+        env = dict(os.environ, TMPDIR=self.tmp, GOLF_TEST_RUN=mark)
         command = ["ctest", "--test-dir", self.build, "-L",
                    "^(" + "|".join(sorted(labels)) + ")$", "-j", str(self.jobs),
                    "--timeout", str(test_timeout), "--stop-on-failure"]
         if names:
             command += ["-R", names]
-        code, output, timed_out, _ = _run(command, timeout=timeout, env=env)
+        code, output, timed_out, _ = run_group(command, timeout=timeout, env=env)
+        end_leftovers(self.checkout, f"GOLF_TEST_RUN={mark}")
         shutil.rmtree(self.tmp, ignore_errors=True)
         times, failures = {}, []
         for m in re.finditer(r"Test +#\d+: (\S+) \.*\s*(.*?)\s+([\d.]+) sec", output):
