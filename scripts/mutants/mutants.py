@@ -258,7 +258,7 @@ def main():
     kept = []
     if earlier:
         again = {(r["file"], r["before"], r["after"]) for r in earlier
-                 if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN)}
+                 if r["status"] in report.AGAIN}
         kept = [r for r in earlier if (r["file"], r["before"], r["after"]) not in again
                 and r["status"] != report.EQUIVALENT and r["file"] in files]
         earlier_keys = {(r["file"], r["before"], r["after"]) for r in earlier}
