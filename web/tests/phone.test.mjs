@@ -353,13 +353,20 @@ function clubFor(yards, fromTee) {
   return { keys: club.keys, note: Math.max(27, Math.round(25 + 50 * power)) };
 }
 
-test("tolvek on a phone: the feet from the soft keyboard by its 229 and composition events, putts by taps, e to leave", async () => {
-  const context = await browser.newContext(onItsSide);
+// tolvek on its side, from the landing page to the question of the feet,
+// its player chosen by the panel's keys.
+async function tolvekAtTheFeet(context) {
   const phone = await Phone.fromLanding(context, "tolvek");
-  const { page } = phone;
   await phone.answer("2", 15, 1, " Press y to use this sound player");
   await phone.answer("y", 4, 1, " or enter 0 for a random placement");
   await phone.waitWanted("type with the keyboard, then Enter");
+  return phone;
+}
+
+test("tolvek on a phone: the feet from the soft keyboard by its 229 and composition events, putts by taps, e to leave", async () => {
+  const context = await browser.newContext(onItsSide);
+  const phone = await tolvekAtTheFeet(context);
+  const { page } = phone;
 
   // A keyboard with suggestions composes "1" and "2" and commits "12";
   // a browser that sends the committed text again after the composition
@@ -435,11 +442,8 @@ test("tolvek on a phone: the feet from the soft keyboard by its 229 and composit
 for (const inputType of ["insertLineBreak", "insertParagraph"]) {
   test(`tolvek on a phone: the feet ended by the soft keyboard's ${inputType}`, async () => {
     const context = await browser.newContext(onItsSide);
-    const phone = await Phone.fromLanding(context, "tolvek");
+    const phone = await tolvekAtTheFeet(context);
     const { page } = phone;
-    await phone.answer("2", 15, 1, " Press y to use this sound player");
-    await phone.answer("y", 4, 1, " or enter 0 for a random placement");
-    await phone.waitWanted("type with the keyboard, then Enter");
     await page.keyboard.insertText("5");
     await page.evaluate((type) => document.getElementById("soft-input").dispatchEvent(
       new InputEvent("beforeinput", { inputType: type, bubbles: true, cancelable: true })), inputType);
