@@ -223,5 +223,71 @@ TEST_F(LeaveTest, AShellDirectoryThatHasGoneLeavesTheGameWhereItIs) {
   EXPECT_EQ(text(25, 22, 31), statusLine);
 }
 
+// The leave question is a key wait of its own, and the recall keys act at
+// it as at any other: what they bring back is what the putt under way
+// allows.
+class LeaveDuringAPuttTest : public LeaveTest,
+                             public ::testing::WithParamInterface<std::string> {
+ protected:
+  int count(const std::string& sample) const {
+    const auto all = samples();
+    return static_cast<int>(std::count(all.begin(), all.end(), sample));
+  }
+};
+
+// After a putt's report, the next putt's meter is under way when the
+// question opens: either recall key abandons that meter and brings back
+// the report and the green, and the abandoned putt counts no stroke.
+TEST_P(LeaveDuringAPuttTest, ARecallKeyDuringTheNextMeterBringsBackTheReport) {
+  const std::string recallKey = GetParam();
+  startRound();
+  const int shots = driveToGreen(1, 20);
+  putt(30);  // 15 feet: the report, and the green again
+  type(" ");
+  keyDuringNextNote(3 + 10, keys::F10);  // the next meter's note 10
+  type(recallKey);
+  fake.wipeOnKey(recallKey, {7, 8, 25});
+  useDraws();
+  EXPECT_FALSE(run());  // at the green's ready wait
+  EXPECT_EQ(text(7, 1, 18), " putt went 15 feet");
+  EXPECT_EQ(text(8, 22, 41), " press any key when you are ready to putt");
+  EXPECT_EQ(text(25, 26, 31), statusLine);
+  EXPECT_TRUE(game.core.keyboard.leaveKeyArmed());
+  EXPECT_EQ(count("hitputt"), 1);
+  EXPECT_EQ(game.round.holeStrokes, shots + 1);
+}
+
+// The question opens while a holed putt rolls: a recall key there is an
+// ordinary key, the ball stays in the hole and the hole is scored once.
+TEST_P(LeaveDuringAPuttTest, ARecallKeyWhileAHoledPuttRollsBringsNoGreenBack) {
+  const std::string recallKey = GetParam();
+  startRound();
+  const int shots = driveToGreen(1, 10);
+  // The question's key arrives just after the putt's sound: the first
+  // step that waits is the pause of the ball's roll into the hole.
+  fake.onCommand = [](FakePlatform& platform, const RecordedCommand& command) {
+    if (command.line.find("hitputt") != std::string::npos) {
+      platform.keyAt(command.at + std::chrono::milliseconds(1), keys::F10);
+    }
+  };
+  putt(20);  // in
+  typeKeys({recallKey, "n"});
+  keyDuringNextNote(1000, " ");  // stops a runaway meter if a recall putts
+  useDraws();
+  EXPECT_FALSE(run());  // at the score panel's wait
+  EXPECT_EQ(game.core.keyboard.interruptions(), 2u);  // one question
+  EXPECT_EQ(count("hitputt"), 1);
+  EXPECT_EQ(count("sinkputt"), 1);
+  EXPECT_EQ(game.round.holeStrokes, shots + 1);
+  EXPECT_EQ(text(1, 27, 28),
+            " Your Score On Hole 1 Was " + std::to_string(shots + 1) + " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(RecallKeys, LeaveDuringAPuttTest,
+                         ::testing::Values(keys::F1, keys::F2),
+                         [](const auto& named) {
+                           return named.param == keys::F1 ? "F1" : "F2";
+                         });
+
 }  // namespace
 }  // namespace golf::kavrin::testing
