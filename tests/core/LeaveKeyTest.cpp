@@ -116,6 +116,16 @@ class LeaveKeyArming : public CoreTest {
   }
 };
 
+// The watch is off until a program arms it, and putting it back on after
+// a question needs a question to put back.
+TEST_F(LeaveKeyArming, OffUntilArmed) {
+  EXPECT_FALSE(core.keyboard.leaveKeyArmed());
+  core.keyboard.rearmLeaveKey();
+  EXPECT_FALSE(core.keyboard.leaveKeyArmed());
+  arm();
+  EXPECT_TRUE(core.keyboard.leaveKeyArmed());
+}
+
 TEST_F(LeaveKeyArming, AnF10StillInThePlatformIsAnOrdinaryKey) {
   fake.keyAt(0.0, "n");
   EXPECT_EQ(core.keyboard.readKey(), "n");

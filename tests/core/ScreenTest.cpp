@@ -70,6 +70,10 @@ TEST(NumberText, FollowsTheSignSlotAndSevenDigitRule) {
       {72.0f, " 72"},
       {9999999.0f, " 9999999"},
       {12.999999f, " 13"},  // rounding carries through the nines
+      // ... and through all seven, to a new first digit a place higher
+      {0.0099999998f, " .01"},
+      {9.9999997e-6f, " .00001"},
+      {99999997952.0f, " 1E+11"},
       {0.1f, " .1"},
       {12345665.0f, " 1.234567E+07"},  // an exact half rounds up
       {1.0f / 3.0f, " .3333333"},

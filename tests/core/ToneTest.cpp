@@ -2,6 +2,7 @@
 
 #include "CoreFixture.h"
 #include "core/Keys.h"
+#include "core/MeterNotes.h"
 #include "core/ToneOutput.h"
 
 namespace golf::test {
@@ -36,6 +37,27 @@ TEST(NoteLengths, InCountsOfTheToneClock) {
   EXPECT_EQ(restCounts(32, 120), 37);
   EXPECT_EQ(toneTicksToCounts(2), 66);
   EXPECT_EQ(toneTicksToCounts(1), 33);
+}
+
+// A whole sweep as the benchmarks and the page's meters take it: up the
+// ladder and down again, each end played twice, as a meter plays it.
+TEST(MeterSweep, RisesAndFallsOverTheWholeLadder) {
+  const std::vector<int> swing = meterSweep(swingMeterLadder);
+  ASSERT_EQ(swing.size(), 102u);
+  EXPECT_EQ(swing.front(), 25);
+  EXPECT_EQ(swing[50], 75);
+  EXPECT_EQ(swing[51], 75);
+  EXPECT_EQ(swing.back(), 25);
+  for (std::size_t i = 1; i < 51; ++i) EXPECT_EQ(swing[i], swing[i - 1] + 1);
+  for (std::size_t i = 52; i < 102; ++i) EXPECT_EQ(swing[i], swing[i - 1] - 1);
+  const std::vector<int> putt = meterSweep(puttMeterLadder);
+  ASSERT_EQ(putt.size(), 162u);
+  EXPECT_EQ(putt.front(), 0);  // the rest
+  EXPECT_EQ(putt[80], 80);
+  EXPECT_EQ(putt[81], 80);
+  EXPECT_EQ(putt.back(), 0);
+  EXPECT_EQ(meterSweepName(swingMeterLadder),
+            "swing meter sweep, l64n 25..75..25");
 }
 
 TEST_F(Tones, MeterStringsPlayTheSameNoteHoweverWritten) {

@@ -275,7 +275,10 @@ TEST_P(LeaveDuringAPuttTest, ARecallKeyWhileAHoledPuttRollsBringsNoGreenBack) {
   keyDuringNextNote(1000, " ");  // stops a runaway meter if a recall putts
   useDraws();
   EXPECT_FALSE(run());  // at the score panel's wait
-  EXPECT_EQ(game.core.keyboard.interruptions(), 2u);  // one question
+  const std::vector<std::string> said = fake.spokenLines();
+  EXPECT_EQ(std::count(said.begin(), said.end(),
+                       "Do You Wish To Leave This Game? <Y/N>"),
+            1);
   EXPECT_EQ(count("hitputt"), 1);
   EXPECT_EQ(count("sinkputt"), 1);
   EXPECT_EQ(game.round.holeStrokes, shots + 1);
