@@ -67,6 +67,25 @@ TEST(SpokenRow, ReadsTheTextOfARowAndLeavesOutPicturesAndRunsOfBlanks) {
   }
 }
 
+// The PC set's letters beyond ASCII, each range by its first and last
+// character, each alone between runs of blanks: a piece of its own.
+TEST(SpokenRow, EachEndOfTheOtherLettersRangesIsALetter) {
+  const std::uint8_t letters[] = {0x80, 0x9A, 0x9F, 0xA7, 0xE0,
+                                  0xEB, 0xED, 0xEE, 0xFC, 0xFD};
+  std::string cells, heard;
+  for (const std::uint8_t c : letters) {
+    cells += std::string(1, static_cast<char>(c)) + "   ";
+    heard += (heard.empty() ? "" : " ") + utf8Character(c);
+  }
+  EXPECT_EQ(spokenRow(row80(cells)), heard);
+  // Their neighbours outside the ranges are no letters.
+  for (const std::uint8_t c :
+       {0x7F, 0x9B, 0x9E, 0xA8, 0xDF, 0xEC, 0xEF, 0xFB, 0xFE}) {
+    EXPECT_EQ(spokenRow(row80(std::string(1, static_cast<char>(c)))), "")
+        << static_cast<int>(c);
+  }
+}
+
 TEST(SpokenRow, PictureCellsAreBlanksWhateverTheyHold) {
   std::string cells = row80("On Your Left Is Trees");
   cells[69] = 'O';

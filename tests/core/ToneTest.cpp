@@ -69,6 +69,19 @@ TEST_F(Tones, MeterStringsPlayTheSameNoteHoweverWritten) {
   }
 }
 
+// A sharp B is the next octave's C and a flat C the last octave's B; the
+// octave the string is in stays where it was.
+TEST_F(Tones, SharpBAndFlatCCrossIntoTheNeighbouringOctave) {
+  tones.playMusic("o2b+o3c-c");
+  ASSERT_EQ(heard().size(), 3u);
+  EXPECT_EQ(heard()[0].frequencyHz, pitchHz(3, 0));
+  EXPECT_EQ(heard()[1].frequencyHz, pitchHz(2, 11));
+  EXPECT_EQ(heard()[2].frequencyHz, pitchHz(3, 0));
+  tones.playMusic("o6b#o0c-");  // no octave above the top or below the bottom
+  EXPECT_EQ(heard()[3].frequencyHz, pitchHz(6, 0));
+  EXPECT_EQ(heard()[4].frequencyHz, pitchHz(0, 11));
+}
+
 TEST_F(Tones, CueNoteThenMeterNoteIgnoresTheOctaveLeftBehind) {
   tones.playMusic("o0l24a+");
   tones.playMusic("l32n 40");
