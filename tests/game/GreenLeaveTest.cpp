@@ -286,6 +286,30 @@ TEST_P(LeaveDuringAPuttTest, ARecallKeyWhileAHoledPuttRollsBringsNoGreenBack) {
             " Your Score On Hole 1 Was " + std::to_string(shots + 1) + " ");
 }
 
+// The question opens while the green's first putt rolls, short of the
+// hole, before any report: F1 brings back the green, at its ready wait,
+// where the next putt is a real one.
+TEST_F(LeaveTest, FOneWhileTheFirstPuttRollsBringsBackTheGreen) {
+  startRound();
+  driveToGreen(1, 20);
+  fake.onCommand = [](FakePlatform& platform, const RecordedCommand& command) {
+    if (command.line.find("hitputt") != std::string::npos) {
+      platform.keyAt(command.at + std::chrono::milliseconds(1), keys::F10);
+    }
+  };
+  putt(30);  // 15 feet: 5 left
+  type(keys::F1);
+  fake.wipeOnKey(keys::F1, {1, 8, 25});
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(1, 29, 41), " You're On The Green 5 feet From The Pin ");
+  EXPECT_EQ(text(8, 22, 41), " press any key when you are ready to putt");
+  EXPECT_EQ(text(25, 26, 31), statusLine);
+  EXPECT_TRUE(game.core.keyboard.leaveKeyArmed());
+  const std::vector<std::string> played = samples();
+  EXPECT_EQ(std::count(played.begin(), played.end(), "hitputt"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(RecallKeys, LeaveDuringAPuttTest,
                          ::testing::Values(keys::F1, keys::F2),
                          [](const auto& named) {
