@@ -140,6 +140,25 @@ TEST_P(SmallPrograms, StartWithClsTheTitleAndThePauseThenTheSamples) {
   expectText(GetParam().firstPrompt);
 }
 
+// The fake platform's writes leave nothing behind; this one notes what the
+// program asks to be swept.
+class SweptPlatform : public FakePlatform {
+ public:
+  void removeStaleTemporaries(const std::vector<std::string>& names) override {
+    swept.push_back(names);
+  }
+  std::vector<std::vector<std::string>> swept;
+};
+
+TEST_P(SmallPrograms, TheStartSweepsWhatKilledWritesLeftOfBothFiles) {
+  SweptPlatform platform;
+  platform.files["kavrin.cfg"] = "plany\r\n";
+  EXPECT_FALSE(GetParam().run(platform));
+  EXPECT_EQ(
+      platform.swept,
+      (std::vector<std::vector<std::string>>{{"kavrin.cfg", "kavrin.sav"}}));
+}
+
 TEST_P(SmallPrograms, WithoutTheFileTheChoiceStandsBelowTheTitle) {
   EXPECT_FALSE(run());
   expectText(GetParam().title);
