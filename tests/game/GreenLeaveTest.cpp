@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "GreenPlay.h"
 #include "core/ToneOutput.h"
@@ -17,6 +18,16 @@ const std::string leaveQuestion = " Do You Wish To Leave This Game? <Y/N>    ";
 
 class LeaveTest : public GreenHarness {
  protected:
+  // F10 just after each putt's sound: nothing between the sound and the
+  // roll waits, so the question opens in the pause of the ball's roll.
+  void leaveKeyAsTheBallRolls() {
+    fake.onCommand = [](FakePlatform& platform,
+                        const RecordedCommand& command) {
+      if (command.line.find("hitputt") != std::string::npos) {
+        platform.keyAt(command.at + std::chrono::milliseconds(1), keys::F10);
+      }
+    };
+  }
   bool screenBlank() const {
     for (int r = 1; r <= 25; ++r) {
       if (trimmedRow(r) != "") return false;
@@ -263,13 +274,7 @@ TEST_P(LeaveDuringAPuttTest, ARecallKeyWhileAHoledPuttRollsBringsNoGreenBack) {
   const std::string recallKey = GetParam();
   startRound();
   const int shots = driveToGreen(1, 10);
-  // The question's key arrives just after the putt's sound: the first
-  // step that waits is the pause of the ball's roll into the hole.
-  fake.onCommand = [](FakePlatform& platform, const RecordedCommand& command) {
-    if (command.line.find("hitputt") != std::string::npos) {
-      platform.keyAt(command.at + std::chrono::milliseconds(1), keys::F10);
-    }
-  };
+  leaveKeyAsTheBallRolls();
   putt(20);  // in
   typeKeys({recallKey, "n"});
   keyDuringNextNote(1000, " ");  // stops a runaway meter if a recall putts
@@ -287,16 +292,12 @@ TEST_P(LeaveDuringAPuttTest, ARecallKeyWhileAHoledPuttRollsBringsNoGreenBack) {
 }
 
 // The question opens while the green's first putt rolls, short of the
-// hole, before any report: F1 brings back the green, at its ready wait,
-// where the next putt is a real one.
+// hole, before any report: F1 brings back the green, with the ball where
+// it stopped, at its ready wait.
 TEST_F(LeaveTest, FOneWhileTheFirstPuttRollsBringsBackTheGreen) {
   startRound();
   driveToGreen(1, 20);
-  fake.onCommand = [](FakePlatform& platform, const RecordedCommand& command) {
-    if (command.line.find("hitputt") != std::string::npos) {
-      platform.keyAt(command.at + std::chrono::milliseconds(1), keys::F10);
-    }
-  };
+  leaveKeyAsTheBallRolls();
   putt(30);  // 15 feet: 5 left
   type(keys::F1);
   fake.wipeOnKey(keys::F1, {1, 8, 25});
