@@ -164,5 +164,16 @@ TEST_F(LeaveKeyArming, AKeyReadBeforeTheArmingLeavesTheLaterF10Armed) {
   EXPECT_EQ(core.keyboard.readPending(), "c");
 }
 
+TEST_F(LeaveKeyArming, OnceTheKeysBeforeTheArmingAreReadTheFirstF10IsTaken) {
+  fake.keyAt(0.0, "a");
+  EXPECT_TRUE(core.keyboard.keyPending());
+  arm();
+  EXPECT_EQ(core.keyboard.readPending(), "a");
+  fake.keyAt(0.0, keys::F10);
+  fake.keyAt(0.0, "c");
+  EXPECT_EQ(core.keyboard.readPending(), "c");
+  EXPECT_EQ(questions, 1);
+}
+
 }  // namespace
 }  // namespace golf::test

@@ -183,6 +183,23 @@ TEST_F(Spoken, RowsThatScrollUpAreReadWhereTheyNowStand) {
   EXPECT_EQ(said[0].back(), "line 26");
 }
 
+// A row written just before the screen scrolls is said where it went, and
+// the rows that were said before and only moved are not said again.
+TEST_F(Spoken, ARowThatScrolledUpIsSaidOnceWhereItWent) {
+  at(23, 1, " said before");
+  fake.type("x");
+  wait.waitKey();
+  screen.moveCursor(25, 1);
+  screen.streamLine(" first");  // its line end scrolls the screen up
+  screen.streamText(" second");
+  fake.type("y");
+  wait.waitKey();
+  EXPECT_EQ(screens(),
+            (std::vector<Lines>{{"said before"}, {"first", "second"}}));
+  EXPECT_EQ(fake.trimmedRow(22), " said before");
+  EXPECT_EQ(fake.trimmedRow(24), " first");
+}
+
 TEST_F(Spoken, APictureIsNotReadAndTextAfterItIs) {
   {
     const ConsoleScreen::DrawnAs drawing(screen, ConsoleScreen::Cells::Picture);
