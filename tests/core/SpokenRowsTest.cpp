@@ -86,6 +86,22 @@ TEST(SpokenRow, EachEndOfTheOtherLettersRangesIsALetter) {
   }
 }
 
+// A cell off the screen marks no row to be said, not even the row it
+// would be on.
+TEST(SpokenRowMarks, CellsOffTheScreenMarkNothing) {
+  FakePlatform platform;
+  platform.putCell(3, 1, Cell{'x', 0x07});  // what row 3 shows
+  platform.putCell(25, 1, Cell{'y', 0x07});
+  SpokenRows rows;
+  rows.written(3, 0, 'a', false);
+  rows.written(3, screenColumns + 1, 'a', false);
+  rows.written(0, 1, 'a', false);
+  rows.written(screenRows + 1, 1, 'a', false);
+  EXPECT_EQ(rows.take(platform), Lines{});
+  rows.written(3, 1, 'x', false);
+  EXPECT_EQ(rows.take(platform), Lines{"x"});
+}
+
 TEST(SpokenRow, PictureCellsAreBlanksWhateverTheyHold) {
   std::string cells = row80("On Your Left Is Trees");
   cells[69] = 'O';

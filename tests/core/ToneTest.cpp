@@ -213,6 +213,13 @@ TEST_F(Tones, UnknownCommandsAndOutOfRangeNumbersAreErrors) {
   EXPECT_THROW(tones.playMusic("n85"), std::invalid_argument);
   EXPECT_THROW(tones.playMusic("o7"), std::invalid_argument);
   EXPECT_THROW(tones.playMusic("l0"), std::invalid_argument);
+  try {
+    tones.playMusic("l64x");
+    ADD_FAILURE() << "no error";
+  } catch (const std::invalid_argument& error) {
+    // Named as the string is read, in capitals.
+    EXPECT_EQ(std::string(error.what()), "music string: unknown command X");
+  }
 }
 
 }  // namespace
