@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "support/SweptPlatform.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -300,6 +301,17 @@ TEST_F(InfoPage, EmptyOrOverlongPageGoesOnWithoutWaiting) {
               " Would You Like Instructions? <Y/N>");
     EXPECT_NE(platform.textAt(25, 1, 19), "     Press any key ");
   }
+}
+
+TEST(KavrinStart, SweepsWhatKilledWritesLeftOfBothFiles) {
+  golf::testing::SweptPlatform platform;
+  platform.files["kavrin.cfg"] = "plany\r\n";
+  Game game(platform);
+  game.core.random = std::make_unique<ScriptedRandom>(std::vector<float>{0});
+  EXPECT_THROW(runGame(game), ScriptExhausted);  // at the instructions
+  EXPECT_EQ(
+      platform.swept,
+      (std::vector<std::vector<std::string>>{{"kavrin.cfg", "kavrin.sav"}}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "practice/Tolvek.h"
 #include "range/Murzel.h"
 #include "support/ScriptedRandom.h"
+#include "support/SweptPlatform.h"
 
 namespace golf::testing {
 namespace {
@@ -139,16 +140,6 @@ TEST_P(SmallPrograms, StartWithClsTheTitleAndThePauseThenTheSamples) {
   EXPECT_LT(firstSampleAt, GetParam().pauseSeconds + 0.2);
   expectText(GetParam().firstPrompt);
 }
-
-// The fake platform's writes leave nothing behind; this one notes what the
-// program asks to be swept.
-class SweptPlatform : public FakePlatform {
- public:
-  void removeStaleTemporaries(const std::vector<std::string>& names) override {
-    swept.push_back(names);
-  }
-  std::vector<std::vector<std::string>> swept;
-};
 
 TEST_P(SmallPrograms, TheStartSweepsWhatKilledWritesLeftOfBothFiles) {
   SweptPlatform platform;
