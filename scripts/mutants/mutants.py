@@ -248,6 +248,7 @@ def main():
             earlier = [json.loads(line) for line in text if line.strip()]
     table = read_suites(os.path.join(HERE, "suites.txt"))
     equivalents = report.read_equivalents(os.path.join(HERE, "equivalent.txt"))
+    earlier = [_as_the_list_now_says(r, equivalents) for r in earlier]
     files = chosen_files(args.paths)
     roots = [os.path.relpath(os.path.join(CHECKOUT, p), CHECKOUT) +
              ("/" if os.path.isdir(os.path.join(CHECKOUT, p)) else "") for p in args.paths]
@@ -260,7 +261,7 @@ def main():
         again = {(r["file"], r["before"], r["after"]) for r in earlier
                  if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN)}
         kept = [r for r in earlier if (r["file"], r["before"], r["after"]) not in again
-                and r["status"] != report.EQUIVALENT and r["file"] in files]
+                and r["file"] in files]
         earlier_keys = {(r["file"], r["before"], r["after"]) for r in earlier}
         work = [w._replace(drawn=[d for d in w.drawn if (w.path,) + d[1] in again
                                   or (w.path,) + d[1] not in earlier_keys]) for w in work]
@@ -293,6 +294,22 @@ def main():
             target.write(json.dumps(r) + "\n")
     sys.stdout.write(text)
     print(f"mutants: the report is {out}, the verdicts {results_path}", file=sys.stderr)
+
+
+def _key(result):
+    return (result["file"], result["before"], result["after"])
+
+
+def _as_the_list_now_says(result, equivalents):
+    """An earlier verdict "equivalent" stands while the list still holds the
+    mutant, with the list's reason as it now reads; one the list has
+    dropped is judged again, like a mutant not run."""
+    if result["status"] != report.EQUIVALENT:
+        return result
+    reason = equivalents.get(_key(result))
+    if reason is None:
+        return dict(result, status=report.NOT_RUN)
+    return dict(result, by=reason)
 
 
 def _stop(signum, _frame):
