@@ -352,6 +352,16 @@ TEST(TerminalRestore, AFatalErrorIsReportedAfterTheTerminalIsRestored) {
   expectTerminalRestored(tmux);
 }
 
+TEST(TerminalRestore, AnExitFromWithinTheGameGivesTheTerminalBack) {
+  SKIP_WITHOUT_TMUX();
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash");
+  tmux.sendText(probe("exit") + "; echo status=$?");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("status=4")) << tmux.screen();
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+  expectTerminalRestored(tmux);
+}
+
 TEST(TerminalRestore, NormalEndGivesTheTerminalBack) {
   SKIP_WITHOUT_TMUX();
   Tmux tmux(80, 25, "env PS1='$ ' /bin/dash");
