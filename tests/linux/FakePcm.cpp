@@ -264,7 +264,8 @@ class FakePcm::Output : public PcmOutput {
   // block is too long for the device's period.
   std::uint64_t cycleTakes() const {
     const std::size_t block = pcm_.settings_.serverPeriod;
-    if (block <= PcmOutputWriter::blocksPerPeriod * period_) return block;
+    // What a server's ALSA plugin passes on at once: four periods.
+    if (block <= 4 * period_) return block;
     return std::min<std::uint64_t>(block, 8 * period_);
   }
   // The server's cycles in (from, to].
