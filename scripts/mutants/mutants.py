@@ -84,8 +84,10 @@ class CxxRun:
         self.failure = None
         self.progress = None
 
-    def plan(self, files):
-        """For each file: its suites and the mutants drawn from it."""
+    def plan(self, files, again=None, judged_files=()):
+        """For each file: its suites and the mutants drawn from it; or, in a
+        retry, for a file judged before, those of `again` it still has (a
+        draw from a file changed since would miss them)."""
         work = []
         for path in files:
             suites = suites_of(path, self.table)
@@ -98,7 +100,10 @@ class CxxRun:
             every = cxx_mutants.mutants(source)
             edits = [cxx_mutants.edit_lines(source, m) for m in every]
             self.matched |= {(path,) + e for e in edits if (path,) + e in self.equivalents}
-            drawn = sample(list(zip(every, edits)), self.args.budget, self.args.seed, path)
+            if again is not None and path in judged_files:
+                drawn = [(m, e) for m, e in zip(every, edits) if (path,) + e in again]
+            else:
+                drawn = sample(list(zip(every, edits)), self.args.budget, self.args.seed, path)
             work.append(Work(path, suites, source, drawn))
         return work
 
@@ -254,17 +259,18 @@ def main():
     started = time.monotonic()
 
     cxx = CxxRun(args, table, equivalents)
-    work = cxx.plan([f for f in files if f.endswith(CXX)])
     kept = []
     if earlier:
         again = {(r["file"], r["before"], r["after"]) for r in earlier
-                 if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN)}
+                 if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN,
+                                    report.EQUIVALENT)}
         kept = [r for r in earlier if (r["file"], r["before"], r["after"]) not in again
-                and r["status"] != report.EQUIVALENT and r["file"] in files]
-        earlier_keys = {(r["file"], r["before"], r["after"]) for r in earlier}
-        work = [w._replace(drawn=[d for d in w.drawn if (w.path,) + d[1] in again
-                                  or (w.path,) + d[1] not in earlier_keys]) for w in work]
+                and r["file"] in files]
+        work = cxx.plan([f for f in files if f.endswith(CXX)], again,
+                        {r["file"] for r in earlier})
         work = [w for w in work if w.drawn]
+    else:
+        work = cxx.plan([f for f in files if f.endswith(CXX)])
     if os.path.exists(results_path):
         os.remove(results_path)
     progress = Progress(results_path, sum(len(w.drawn) for w in work), args.verbose)
