@@ -143,6 +143,8 @@ TEST(ShellScreen, IsEightyByTwentyFiveInALargerWindowAndNamesItsTerminal) {
     EXPECT_LE(decoded(trimmed).size(), 80u) << row;
   }
   EXPECT_EQ(tmux.rows().size(), 30u);
+  // The shell's cursor is shown, after its prompt.
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
 }
 
 TEST(ShellScreen, AForegroundCommandLineRunsOnTheGamesScreenToo) {
