@@ -33,25 +33,11 @@ bool isText(std::uint8_t c) {
          textSigns.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-void appendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    // Every glyph of the PC set lies in the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string utf8Character(std::uint8_t character) {
   std::string out;
-  appendUtf8(out, cp437::toUnicode(character));
+  cp437::appendUtf8(out, cp437::toUnicode(character));
   return out;
 }
 
@@ -82,7 +68,7 @@ std::string spokenRow(const std::string& characters,
     }
     blanks = 0;
     pieceHasWord = pieceHasWord || isLetterOrDigit(c);
-    appendUtf8(piece, cp437::toUnicode(c));
+    cp437::appendUtf8(piece, cp437::toUnicode(c));
   }
   endPiece();
   return line;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace golf::cp437 {
 
@@ -15,5 +16,8 @@ char32_t toUnicode(std::uint8_t character);
 // letters and signs when the PC set has them (e.g. U+00E9 is 130), nothing
 // otherwise.
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
+
+// The UTF-8 bytes of any code point, appended to `out`.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace golf::cp437

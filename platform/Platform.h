@@ -28,6 +28,11 @@ using TimePoint = std::chrono::nanoseconds;
 inline constexpr std::int64_t toneClockNumerator = 2048;
 inline constexpr std::int64_t toneClockDenominator = 1193182;
 
+// One count in milliseconds, for the clocks that keep time in them (the
+// browser's).
+inline constexpr double countMilliseconds =
+    1000.0 * toneClockNumerator / toneClockDenominator;
+
 inline constexpr TimePoint countsToTime(std::int64_t counts) {
   return TimePoint{counts * toneClockNumerator * 1'000'000'000 /
                    toneClockDenominator};

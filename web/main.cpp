@@ -31,7 +31,5 @@ int main(int argc, char** argv) {
 // which note was heard when a key came).
 extern "C" EMSCRIPTEN_KEEPALIVE double golf_swing_note_ms() {
   const golf::MeterDescription& swing = golf::swingMeterLadder;
-  return golf::meterStepCounts(swing, swing.lowest) * 1000.0 *
-         static_cast<double>(golf::toneClockNumerator) /
-         static_cast<double>(golf::toneClockDenominator);
+  return golf::meterStepCounts(swing, swing.lowest) * golf::countMilliseconds;
 }

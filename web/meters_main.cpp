@@ -1,13 +1,16 @@
 // The meters as the programs play them, for the benchmark's page and the
 // browser tests: each meter's ladder, the counts of its notes and the sweep
 // the benchmark plays, as JSON text made from the one description of the
-// meters (platform/MeterLadder.h), so that no page keeps a copy.
+// meters (platform/MeterLadder.h), and the tone clock's count and pitches,
+// so that no page or test keeps a copy.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/MeterNotes.h"
+#include "core/ToneOutput.h"
 
 namespace {
 
@@ -39,6 +42,25 @@ std::string describe(const golf::MeterDescription& ladder) {
 }  // namespace
 
 extern "C" {
+
+// The tone clock as the programs keep it: {"countMs" (one count in ms),
+// "pitches" (the frequency of note n of a music string's N command at
+// index n - 1, n = 1..84)}, so that a recording is judged by the game's
+// own arithmetic.
+EMSCRIPTEN_KEEPALIVE const char* golf_tone_clock_json() {
+  static const std::string json = [] {
+    std::vector<int> pitches;
+    for (int note = 1; note <= 84; ++note) {
+      pitches.push_back(golf::pitchHz((note - 1) / 12, (note - 1) % 12));
+    }
+    // The count's ms as a JSON number that reads back to the same double.
+    char count[32];
+    std::snprintf(count, sizeof count, "%.17g", golf::countMilliseconds);
+    return std::string("{\"countMs\":") + count +
+           ",\"pitches\":" + list(pitches) + "}";
+  }();
+  return json.c_str();
+}
 
 // The meters in the order of golf::meterLadders (the benchmark's sweeps):
 // [{"name", "noteLength", "lowest", "highest", "sound" and "gap" (a note's

@@ -46,9 +46,10 @@ EM_JS(int, golf_host_today, (), {
   return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
 });
 
-EM_JS(void, golf_host_tone, (int frequencyHz, int counts, double endsAtMs), {
-  golfHost.tone(frequencyHz, endsAtMs, counts);
-});
+EM_JS(void, golf_host_tone,
+      (int frequencyHz, int counts, double startsAtMs, double endsAtMs), {
+        golfHost.tone(frequencyHz, startsAtMs, endsAtMs, counts);
+      });
 
 EM_JS(double, golf_host_audible_time, (double playedMs), {
   return golfHost.audibleTime(playedMs);

@@ -29,8 +29,10 @@ double golf_host_now();
 double golf_host_seconds_since_midnight();
 int golf_host_today();  // year * 10000 + month * 100 + day
 
-// The tone sounds for its last `counts` counts before `endsAtMs`.
-void golf_host_tone(int frequencyHz, int counts, double endsAtMs);
+// The tone sounds from `startsAtMs` to `endsAtMs`, its last `counts`
+// counts (the page reckons no tone clock of its own).
+void golf_host_tone(int frequencyHz, int counts, double startsAtMs,
+                    double endsAtMs);
 double golf_host_audible_time(double playedMs);
 // How late a tone may be handed over and still go on the audio clock where
 // it belongs.

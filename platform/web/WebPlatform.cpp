@@ -127,7 +127,9 @@ void WebPlatform::speak(const Utterance& utterance) {
 bool WebPlatform::buttonLatch() { return golf_host_button_latch() != 0; }
 
 void WebPlatform::startTone(int frequencyHz, int counts, TimePoint endsAt) {
-  golf_host_tone(frequencyHz, counts, toMs(endsAt));
+  const double endsAtMs = toMs(endsAt);
+  golf_host_tone(frequencyHz, counts, endsAtMs - counts * countMilliseconds,
+                 endsAtMs);
 }
 
 TimePoint WebPlatform::audibleTime(TimePoint played) const {

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cwchar>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "platform/Cp437.h"
 
@@ -47,6 +49,28 @@ TEST(Cp437, TypedLettersBecomeTheirPcCharacters) {
   EXPECT_EQ(cp437::fromUnicode(U'a'), 'a');
   EXPECT_EQ(cp437::fromUnicode(U'€'), std::nullopt);
   EXPECT_EQ(cp437::fromUnicode(U'ł'), std::nullopt);
+}
+
+TEST(Cp437, CodePointsOfEveryLengthEncodeAsUtf8) {
+  // The widths' edges, and a code point beyond the PC set that the
+  // emulated shell screen may still hold.
+  const std::pair<char32_t, std::string_view> cases[] = {
+      {U'A', "A"},
+      {U'\x7F', "\x7F"},
+      {U'\x80', "\xC2\x80"},
+      {U'é', "\xC3\xA9"},
+      {U'\x7FF', "\xDF\xBF"},
+      {U'\x800', "\xE0\xA0\x80"},
+      {U'▓', "\xE2\x96\x93"},
+      {U'\xFFFF', "\xEF\xBF\xBF"},
+      {U'\x10000', "\xF0\x90\x80\x80"},
+      {U'\x1F600', "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [codePoint, bytes] : cases) {
+    std::string out = "x";
+    cp437::appendUtf8(out, codePoint);
+    EXPECT_EQ(out, "x" + std::string(bytes)) << static_cast<int>(codePoint);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Runs the benchmark module and measures each sweep it plays, against the
 // meters as the game describes them (bench-meters.js): the notes of each
 // sweep and the counts of each step.
-import { findNotes, countMs } from "./notes.mjs";
+import { findNotes } from "./notes.mjs";
 
 const out = document.getElementById("out");
 const print = (line) => {
@@ -11,6 +11,7 @@ const print = (line) => {
 
 // The sweeps in the order the module plays them.
 const meters = await createGolfMeters();
+const { countMs } = JSON.parse(meters.UTF8ToString(meters._golf_tone_clock_json()));
 const sweeps = JSON.parse(meters.UTF8ToString(meters._golf_meters_json()))
   .map((meter) => ({ name: meter.sweepName, notes: meter.sweep, steps: meter.steps }));
 

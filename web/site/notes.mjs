@@ -60,29 +60,10 @@ function measure(samples, rate, start, end) {
   };
 }
 
-// The speaker's pitch of note n (1..84) and the counts of a note of length
-// `length` at tempo 120, as the game computes them.
-const topOctave = [4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902];
-export function pitchOf(note) {
-  const octave = Math.floor((note - 1) / 12);
-  const top = topOctave[(note - 1) % 12];
-  const shift = 6 - octave;
-  if (shift <= 0) return top;
-  return (top >> shift) + ((top >> (shift - 1)) & 1);
-}
-
-export const countMs = (2048 * 1000) / 1193182;
-
-export function noteCounts(length) {
-  const units = Math.floor(96000 / (120 * length));
-  const toCounts = (u) => u + Math.floor(u / 2);
-  return { sound: toCounts(Math.max(Math.floor((7 * units) / 8), 1)), gap: toCounts(Math.floor(units / 8)) };
-}
-
 // The run of meter notes in `notes` that begins with note `first` of the
 // ladder and rises a semitone a step: the notes as found, in order.
-// The longest such run.
-export function ladderFrom(notes, first) {
+// The longest such run. `pitchOf(n)` is the game's frequency of note n.
+export function ladderFrom(notes, first, pitchOf) {
   let best = [];
   for (let begin = 0; begin < notes.length; ++begin) {
     const run = [];

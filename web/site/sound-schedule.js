@@ -14,7 +14,6 @@ const schedulingLeadSeconds = 0.05;
 const headroomSeconds = 0.03;
 // A run of sounds keeps its mapping while it goes on, and this long after.
 const runGapSeconds = 0.25;
-const countMs = (2048 * 1000) / 1193182;
 // While sounds are scheduled the page is asked for a new mapping this often.
 const mappingAgeMs = 400;
 // A sample still on its way when it is played is waited for this long at
@@ -190,15 +189,16 @@ class SoundSchedule {
     return this.renderFrameNow() + (schedulingLeadSeconds + headroomSeconds + ahead) * this.rate;
   }
 
-  tone(frequency, endsAtMs, counts) {
+  // The program reckons the tone clock: a tone comes with its start, its
+  // end and its length in counts (for the log).
+  tone(frequency, startMs, endsAtMs, counts) {
     if (!this.plays()) return;
     this.quietFromMs = Math.max(this.quietFromMs, endsAtMs + schedulingLeadSeconds * 1000);
     if (this.resting) {
-      this.hold(() => this.tone(frequency, endsAtMs, counts));
+      this.hold(() => this.tone(frequency, startMs, endsAtMs, counts));
       return;
     }
     const run = this.liveRun();
-    const startMs = endsAtMs - counts * countMs;
     let start = this.toFrame(startMs, run.offset);
     let end = this.toFrame(endsAtMs, run.offset);
     start = Math.min(Math.max(start, run.end, this.renderFrameNow() + 1), this.latestStart(startMs));

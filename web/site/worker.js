@@ -143,7 +143,7 @@ class WorkerHost {
   }
 
   // --- Sound.
-  tone(frequency, endsAtMs, counts) { this.sound.tone(frequency, endsAtMs, counts); }
+  tone(frequency, startMs, endsAtMs, counts) { this.sound.tone(frequency, startMs, endsAtMs, counts); }
   toneLeadMs() { return this.sound.toneLeadMs(); }
   audibleTime(playedMs) { return this.sound.audibleTime(playedMs); }
   playSample(name) {

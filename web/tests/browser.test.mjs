@@ -7,13 +7,14 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep, siteMeters } from "./harness.mjs";
-import { findNotes, ladderFrom, pitchOf, countMs } from "../site/notes.mjs";
+import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep, siteMeters, siteToneClock } from "./harness.mjs";
+import { findNotes, ladderFrom } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 
 // The meters as the programs play them, from the built site's description.
 const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
+const { countMs, pitchOf } = await siteToneClock(site);
 
 let server;
 let base;
@@ -56,7 +57,7 @@ async function ended(game) {
 // a note and its gap after it.
 function expectSwingLadder(recording) {
   const notes = findNotes(recording);
-  const ladder = ladderFrom(notes, swingMeter.lowest);
+  const ladder = ladderFrom(notes, swingMeter.lowest, pitchOf);
   assert.ok(ladder.length >= 8,
     `at least 8 rising meter notes from note ${swingMeter.lowest} in the audio; found ${ladder.length} of ${notes.length} notes: ` +
     JSON.stringify(notes.slice(0, 12).map((n) => [Math.round(n.frequency), n.lengthMs.toFixed(2)])));

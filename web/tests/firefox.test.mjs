@@ -11,13 +11,14 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, waitForAsync, offlineCopyKept, sleep, siteMeters } from "./harness.mjs";
+import { serve, waitForAsync, offlineCopyKept, sleep, siteMeters, siteToneClock } from "./harness.mjs";
 import { launchFirefox, withoutSoundServer, openTab, openGame } from "./firefox.mjs";
 import { statusText, expectSilentStart, expectCoarseClock, expectSwingHeard } from "./page-cases.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const player = "wplay /q\r\n";
 const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
+const { pitchOf } = await siteToneClock(site);
 
 let server;
 let base;
@@ -92,7 +93,7 @@ test("tolvek and murzel to their first question; murzel's swing meter heard", as
   await putting.waitForText(" or enter 0 for a random placement");
   const range = await openGame(context, base, "murzel", { player });
   await range.start();
-  await expectSwingHeard(range, swingMeter);
+  await expectSwingHeard(range, swingMeter, pitchOf);
   await context.close();
 });
 
@@ -105,7 +106,8 @@ test("offline after one visit: the service worker keeps the site, and a program 
     own.server.close();
     own.server.closeAllConnections();
     await game.page.goto(`${own.base}/play.html?program=tolvek`);
-    await game.start();
+    // (The tests' recorder is no part of the offline copy.)
+    await game.start({ recorder: false });
     await game.waitForText(" or enter 0 for a random placement");
   } finally {
     own.server.close();

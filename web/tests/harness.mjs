@@ -299,6 +299,14 @@ export async function siteMeters(siteDir) {
   return JSON.parse(module.UTF8ToString(module._golf_meters_json()));
 }
 
+// The tone clock as the programs keep it, from the same module: countMs
+// (one count) and pitchOf(n), the frequency of note n (1..84).
+export async function siteToneClock(siteDir) {
+  const module = await createRequire(import.meta.url)(path.join(siteDir, "bench-meters.js"))();
+  const { countMs, pitches } = JSON.parse(module.UTF8ToString(module._golf_tone_clock_json()));
+  return { countMs, pitchOf: (note) => pitches[note - 1] };
+}
+
 // A file of the built site by the name it has in the source: the build
 // names it by its content ("samples/index.json" is samples/index.<hash>.json).
 export function builtFile(siteDir, name) {

@@ -7,10 +7,11 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startSite, stopSite, GamePage, sleep } from "./harness.mjs";
-import { findNotes, countMs } from "../site/notes.mjs";
+import { startSite, stopSite, GamePage, sleep, siteToneClock } from "./harness.mjs";
+import { findNotes } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
+const { countMs } = await siteToneClock(site);
 
 let server;
 let base;

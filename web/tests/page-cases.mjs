@@ -70,8 +70,8 @@ export async function expectCoarseClock(game, ms) {
 
 // murzel at its club question: a swing with the 1 wood whose ladder (`swing`,
 // the meter's description) is found from its lowest note up in the sound
-// the page rendered.
-export async function expectSwingHeard(game, swing) {
+// the page rendered, each note at the game's pitch (`pitchOf`).
+export async function expectSwingHeard(game, swing, pitchOf) {
   await game.expectAt(14, 4, " Choose Your Club.");
   await game.press("1");
   await game.expectAt(16, 2, " Choose I For Iron Or W For Wood");
@@ -81,7 +81,7 @@ export async function expectSwingHeard(game, swing) {
   await sleep(3300);
   await game.record(false);
   await game.press("Space");
-  const ladder = ladderFrom(findNotes(await game.recording()), swing.lowest);
+  const ladder = ladderFrom(findNotes(await game.recording()), swing.lowest, pitchOf);
   assert.ok(ladder.length >= 8,
     `the swing's ladder from note ${swing.lowest} in the rendered sound: ${ladder.length} notes`);
 }

@@ -6,14 +6,14 @@
 import test from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { startSite, stopSite, GamePage, sleep, siteMeters, waitForAsync } from "./harness.mjs";
-import { countMs } from "../site/notes.mjs";
+import { startSite, stopSite, GamePage, sleep, siteMeters, siteToneClock, waitForAsync } from "./harness.mjs";
 import {
   noOutputText, coarseClockText, statusSays, statusText, expectSilentStart, expectCoarseClock, expectSwingHeard,
 } from "./page-cases.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const swingMeter = (await siteMeters(site)).find((meter) => meter.name === "swing");
+const { countMs, pitchOf } = await siteToneClock(site);
 
 let server;
 let base;
@@ -84,7 +84,7 @@ test("no sound output: the program starts silent 2 s after the key and says so; 
   await game.page.evaluate(() => letSoundIn());
   await statusSays(game, "");
   assert.equal(await game.page.evaluate(() => golfTest.audio.state), "running");
-  await expectSwingHeard(game, swingMeter);
+  await expectSwingHeard(game, swingMeter, pitchOf);
   await context.close();
 });
 

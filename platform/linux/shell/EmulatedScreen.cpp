@@ -40,24 +40,6 @@ int swapRedBlue(int colour) {
   return (colour & 0x0A) | ((colour & 1) << 2) | ((colour & 4) >> 2);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The escape sequences that draw `grid` on the emulated terminal as it is,
 // with the cursor left at `row`, `column`.
 std::string seedSequence(const CellGrid& grid, int row, int column) {
@@ -73,7 +55,7 @@ std::string seedSequence(const CellGrid& grid, int row, int column) {
       if (cell.attribute & 0x80) out += ";5";
       out += 'm';
       char32_t glyph = cp437::toUnicode(cell.character);
-      appendUtf8(out, glyph == 0 ? U' ' : glyph);
+      cp437::appendUtf8(out, glyph == 0 ? U' ' : glyph);
     }
   }
   // What the shell writes starts in the terminal's own colours.
