@@ -86,8 +86,9 @@ class CxxRun:
 
     def plan(self, files, again=None, judged_files=()):
         """For each file: its suites and the mutants drawn from it; or, in a
-        retry, for a file judged before, those of `again` it still has (a
-        draw from a file changed since would miss them)."""
+        retry, for a file judged before, those of `again` ({file: [(line,
+        before, after)]}) it still has (a draw from a file changed since
+        would miss them)."""
         work = []
         for path in files:
             suites = suites_of(path, self.table)
@@ -101,7 +102,15 @@ class CxxRun:
             edits = [cxx_mutants.edit_lines(source, m) for m in every]
             self.matched |= {(path,) + e for e in edits if (path,) + e in self.equivalents}
             if again is not None and path in judged_files:
-                drawn = [(m, e) for m, e in zip(every, edits) if (path,) + e in again]
+                # An edit may stand at more than one place: the one nearest
+                # the line it was judged at.
+                drawn = []
+                for line, before, after in sorted(again.get(path, ())):
+                    places = [(m, e) for m, e in zip(every, edits)
+                              if e == (before, after) and (m, e) not in drawn]
+                    if places:
+                        drawn.append(min(places, key=lambda p: abs(p[0].line - line)))
+                drawn.sort(key=lambda d: d[0].start)
             else:
                 drawn = sample(list(zip(every, edits)), self.args.budget, self.args.seed, path)
             work.append(Work(path, suites, source, drawn))
@@ -264,9 +273,13 @@ def main():
         again = {(r["file"], r["before"], r["after"]) for r in earlier
                  if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN,
                                     report.EQUIVALENT)}
+        places = {}
+        for r in earlier:
+            if (r["file"], r["before"], r["after"]) in again:
+                places.setdefault(r["file"], []).append((r["line"], r["before"], r["after"]))
         kept = [r for r in earlier if (r["file"], r["before"], r["after"]) not in again
                 and r["file"] in files]
-        work = cxx.plan([f for f in files if f.endswith(CXX)], again,
+        work = cxx.plan([f for f in files if f.endswith(CXX)], places,
                         {r["file"] for r in earlier})
         work = [w for w in work if w.drawn]
     else:
