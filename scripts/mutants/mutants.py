@@ -84,8 +84,13 @@ class CxxRun:
         self.failure = None
         self.progress = None
 
-    def plan(self, files):
-        """For each file: its suites and the mutants drawn from it."""
+    def plan(self, files, again=None, judged=None):
+        """For each file: its suites and the mutants drawn from it; or, in a
+        retry, for a file judged before ({file: {(before, after)}}), those
+        of `again` ({file: [(line, before, after)]}) it still has (a draw
+        from a file changed since would miss them), and those of the draw
+        that are new to it."""
+        judged = judged or {}
         work = []
         for path in files:
             suites = suites_of(path, self.table)
@@ -98,7 +103,20 @@ class CxxRun:
             every = cxx_mutants.mutants(source)
             edits = [cxx_mutants.edit_lines(source, m) for m in every]
             self.matched |= {(path,) + e for e in edits if (path,) + e in self.equivalents}
-            drawn = sample(list(zip(every, edits)), self.args.budget, self.args.seed, path)
+            if again is not None and path in judged:
+                # An edit may stand at more than one place: the one nearest
+                # the line it was judged at.
+                drawn = []
+                for line, before, after in sorted(again.get(path, ())):
+                    places = [(m, e) for m, e in zip(every, edits)
+                              if e == (before, after) and (m, e) not in drawn]
+                    if places:
+                        drawn.append(min(places, key=lambda p: abs(p[0].line - line)))
+                fresh = sample(list(zip(every, edits)), self.args.budget, self.args.seed, path)
+                drawn += [d for d in fresh if d[1] not in judged[path] and d not in drawn]
+                drawn.sort(key=lambda d: d[0].start)
+            else:
+                drawn = sample(list(zip(every, edits)), self.args.budget, self.args.seed, path)
             work.append(Work(path, suites, source, drawn))
         return work
 
@@ -248,23 +266,31 @@ def main():
             earlier = [json.loads(line) for line in text if line.strip()]
     table = read_suites(os.path.join(HERE, "suites.txt"))
     equivalents = report.read_equivalents(os.path.join(HERE, "equivalent.txt"))
+    earlier = [_as_the_list_now_says(r, equivalents) for r in earlier]
     files = chosen_files(args.paths)
     roots = [os.path.relpath(os.path.join(CHECKOUT, p), CHECKOUT) +
              ("/" if os.path.isdir(os.path.join(CHECKOUT, p)) else "") for p in args.paths]
     started = time.monotonic()
 
     cxx = CxxRun(args, table, equivalents)
-    work = cxx.plan([f for f in files if f.endswith(CXX)])
     kept = []
     if earlier:
         again = {(r["file"], r["before"], r["after"]) for r in earlier
-                 if r["status"] in report.AGAIN}
+                 if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN,
+                                    report.EQUIVALENT)}
+        places = {}
+        for r in earlier:
+            if (r["file"], r["before"], r["after"]) in again:
+                places.setdefault(r["file"], []).append((r["line"], r["before"], r["after"]))
         kept = [r for r in earlier if (r["file"], r["before"], r["after"]) not in again
-                and r["status"] != report.EQUIVALENT and r["file"] in files]
-        earlier_keys = {(r["file"], r["before"], r["after"]) for r in earlier}
-        work = [w._replace(drawn=[d for d in w.drawn if (w.path,) + d[1] in again
-                                  or (w.path,) + d[1] not in earlier_keys]) for w in work]
+                and r["file"] in files]
+        judged = {}
+        for r in earlier:
+            judged.setdefault(r["file"], set()).add((r["before"], r["after"]))
+        work = cxx.plan([f for f in files if f.endswith(CXX)], places, judged)
         work = [w for w in work if w.drawn]
+    else:
+        work = cxx.plan([f for f in files if f.endswith(CXX)])
     if os.path.exists(results_path):
         os.remove(results_path)
     progress = Progress(results_path, sum(len(w.drawn) for w in work), args.verbose)
@@ -293,6 +319,22 @@ def main():
             target.write(json.dumps(r) + "\n")
     sys.stdout.write(text)
     print(f"mutants: the report is {out}, the verdicts {results_path}", file=sys.stderr)
+
+
+def _key(result):
+    return (result["file"], result["before"], result["after"])
+
+
+def _as_the_list_now_says(result, equivalents):
+    """An earlier verdict "equivalent" stands while the list still holds the
+    mutant, with the list's reason as it now reads; one the list has
+    dropped is judged again, like a mutant not run."""
+    if result["status"] != report.EQUIVALENT:
+        return result
+    reason = equivalents.get(_key(result))
+    if reason is None:
+        return dict(result, status=report.NOT_RUN)
+    return dict(result, by=reason)
 
 
 def _stop(signum, _frame):

@@ -186,10 +186,13 @@ class Scratch:
         end_leftovers(self.checkout, f"GOLF_TEST_RUN={mark}")
         shutil.rmtree(self.tmp, ignore_errors=True)
         times, failures = {}, []
-        for m in re.finditer(r"Test +#\d+: (\S+) \.*\s*(.*?)\s+([\d.]+) sec", output):
+        # The result is the word after the dots: a parameterized test's name
+        # is followed by "# GetParam() = ...", which is not it.
+        for m in re.finditer(r"Test +#\d+: (\S+).*?[\s.](Passed|\*\*\*[^\n]*?)\s+([\d.]+) sec",
+                             output):
             if m.group(2) == "Passed":
                 times[m.group(1)] = float(m.group(3))
-            else:
+            elif m.group(2) != "***Skipped":
                 failures.append((m.group(1), "Timeout" in m.group(2)))
         ran = re.search(r"tests? passed, (\d+) tests? failed out of (\d+)", output)
         total = int(ran.group(2)) if ran else 0

@@ -30,6 +30,21 @@ TEST(Exact, KeepsWhatSinglePrecisionWouldLose) {
   EXPECT_EQ((Exact(tiny) * 1.1f - Exact(20) + 20).sign(), 1);
 }
 
+TEST(Exact, ComparesExactly) {
+  const Exact a = Exact(2) + Exact(0x1p-100);
+  EXPECT_TRUE(a == Exact(0x1p-100) + Exact(2));
+  EXPECT_FALSE(a == Exact(2));
+  EXPECT_FALSE(Exact(2) == Exact(-2));
+  EXPECT_TRUE(Exact(0) == Exact(-0.0));
+  EXPECT_TRUE(Exact(2) < a);
+  EXPECT_TRUE(a > Exact(2));
+  EXPECT_TRUE(Exact(2) <= a);
+  EXPECT_TRUE(a <= a);
+  EXPECT_FALSE(a <= Exact(2));
+  EXPECT_TRUE(a >= a);
+  EXPECT_FALSE(Exact(2) >= a);
+}
+
 TEST(Exact, RoundsTheStoredResultOnceHalvesToEven) {
   const float one = 1.0f;
   const float next = std::nextafter(one, 2.0f);
@@ -42,6 +57,10 @@ TEST(Exact, RoundsTheStoredResultOnceHalvesToEven) {
   EXPECT_EQ(roundQuotient(Exact(-2), 3), -2.0f / 3.0f);
   EXPECT_EQ(roundQuotient(94, 100), 0.94f);
   EXPECT_EQ(floorQuotient(-7, 2), -4);
+  // The quotient's first guess, in doubles, can be a unit off either way:
+  // 3 x 0.35 / 0.35 comes out as 2.9999999999999996, and 3 - 2^-80 as 3.
+  EXPECT_EQ(floorQuotient(Exact(3) * Exact(0.35), Exact(0.35)), 3);
+  EXPECT_EQ(floorQuotient(Exact(3) - Exact(0x1p-80), 1), 2);
   EXPECT_EQ(floorSqrt(Exact(48)), 6);
   EXPECT_EQ(floorSqrt(Exact(49)), 7);
   EXPECT_EQ(floorSqrt(Exact(49) - Exact(0x1p-100)), 6);

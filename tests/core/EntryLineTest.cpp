@@ -100,5 +100,18 @@ TEST_F(EntryLine, ConsoleLineTakesAnyLengthAtTheVisibleCursor) {
   EXPECT_EQ(fake.textAt(22, 9, 1), " ");
 }
 
+// The question before a console line is written through the stream, whose
+// cursor (the one the player sees) has moved on where the screen path's
+// has not: the typed line follows the question.
+TEST_F(EntryLine, ConsoleLineFollowsAQuestionWrittenThroughTheStream) {
+  screen.moveCursor(21, 10);
+  screen.streamLine(" Your name?");
+  screen.streamText(" >");
+  fake.typeKeys({"A", "l", keys::Enter});
+  EXPECT_EQ(readConsoleLine(core), "Al");
+  EXPECT_EQ(fake.textAt(22, 1, 5), " >Al ");
+  EXPECT_EQ(fake.textAt(21, 10, 12), " Your name? ");
+}
+
 }  // namespace
 }  // namespace golf::test

@@ -116,6 +116,16 @@ class LeaveKeyArming : public CoreTest {
   }
 };
 
+// The watch is off until a program arms it, and putting it back on after
+// a question needs a question to put back.
+TEST_F(LeaveKeyArming, OffUntilArmed) {
+  EXPECT_FALSE(core.keyboard.leaveKeyArmed());
+  core.keyboard.rearmLeaveKey();
+  EXPECT_FALSE(core.keyboard.leaveKeyArmed());
+  arm();
+  EXPECT_TRUE(core.keyboard.leaveKeyArmed());
+}
+
 TEST_F(LeaveKeyArming, AnF10StillInThePlatformIsAnOrdinaryKey) {
   fake.keyAt(0.0, "n");
   EXPECT_EQ(core.keyboard.readKey(), "n");
@@ -152,6 +162,17 @@ TEST_F(LeaveKeyArming, AKeyReadBeforeTheArmingLeavesTheLaterF10Armed) {
   EXPECT_EQ(core.keyboard.readPending(), "b");
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(core.keyboard.readPending(), "c");
+}
+
+TEST_F(LeaveKeyArming, OnceTheKeysBeforeTheArmingAreReadTheFirstF10IsTaken) {
+  fake.keyAt(0.0, "a");
+  EXPECT_TRUE(core.keyboard.keyPending());
+  arm();
+  EXPECT_EQ(core.keyboard.readPending(), "a");
+  fake.keyAt(0.0, keys::F10);
+  fake.keyAt(0.0, "c");
+  EXPECT_EQ(core.keyboard.readPending(), "c");
+  EXPECT_EQ(questions, 1);
 }
 
 }  // namespace

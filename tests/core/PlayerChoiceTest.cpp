@@ -291,7 +291,7 @@ TEST_F(LoadOrChoosePlayer, WithoutAFileTheChoiceThenRowsTwoToTwentyFourErased) {
       platform.files["kavrin.cfg"] = "plany\r\n";
       platform.unreadableFiles["kavrin.cfg"] = "Permission denied";
     }
-    for (int row : {1, 14, 25}) {
+    for (int row : {1, 2, 14, 24, 25}) {
       other.screen.moveCursor(row, 1);
       other.screen.writeText("row " + std::to_string(row));
     }

@@ -17,6 +17,21 @@ struct ColourCase {
   std::uint8_t drawnAttribute;
 };
 
+// Before a program sets anything: both paths start at the top left, in
+// light grey on black.
+TEST(NewScreen, WritesAtTheTopLeftInGreyOnBlack) {
+  FakePlatform streamed;
+  Core first(streamed);
+  first.screen.streamText("s");
+  EXPECT_EQ(streamed.cell(1, 1).character, 's');
+  FakePlatform written;
+  Core second(written);
+  second.screen.writeText("w");
+  EXPECT_EQ(written.cell(1, 1), (Cell{'w', 0x07}));
+  EXPECT_EQ(second.screen.foreground(), 7);
+  EXPECT_EQ(second.screen.background(), 0);
+}
+
 TEST_F(Screen, StartUpAdoptsTheInterpretersColours) {
   for (const ColourCase& c :
        {ColourCase{0x1F, 15, 1, 0x1F}, ColourCase{0x9E, 30, 1, 0x9E},
@@ -55,6 +70,10 @@ TEST(NumberText, FollowsTheSignSlotAndSevenDigitRule) {
       {72.0f, " 72"},
       {9999999.0f, " 9999999"},
       {12.999999f, " 13"},  // rounding carries through the nines
+      // ... and through all seven, to a new first digit a place higher
+      {0.0099999998f, " .01"},
+      {9.9999997e-6f, " .00001"},
+      {99999997952.0f, " 1E+11"},
       {0.1f, " .1"},
       {12345665.0f, " 1.234567E+07"},  // an exact half rounds up
       {1.0f / 3.0f, " .3333333"},
@@ -214,6 +233,15 @@ TEST_F(Screen, CharacterTwentyNineStepsLeftAndOtherControlsAreGlyphs) {
   screen.moveCursor(5, 10);
   screen.echoText("\x1d");
   EXPECT_EQ(fake.cell(5, 10).character, 0x1d);
+  // From column 1 the step goes to the end of the row above, and from the
+  // top left corner nowhere.
+  screen.moveCursor(7, 1);
+  screen.writeText("\x1dz");
+  EXPECT_EQ(fake.textAt(6, 80, 1), "z");
+  EXPECT_EQ(fake.textAt(7, 1, 1), " ");
+  screen.moveCursor(1, 1);
+  screen.writeText("\x1dy");
+  EXPECT_EQ(fake.textAt(1, 1, 1), "y");
 }
 
 TEST_F(Screen, SpacesAndMoveCursor) {

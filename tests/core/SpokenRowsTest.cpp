@@ -67,6 +67,41 @@ TEST(SpokenRow, ReadsTheTextOfARowAndLeavesOutPicturesAndRunsOfBlanks) {
   }
 }
 
+// The PC set's letters beyond ASCII, each range by its first and last
+// character, each alone between runs of blanks: a piece of its own.
+TEST(SpokenRow, EachEndOfTheOtherLettersRangesIsALetter) {
+  const std::uint8_t letters[] = {0x80, 0x9A, 0x9F, 0xA7, 0xE0,
+                                  0xEB, 0xED, 0xEE, 0xFC, 0xFD};
+  std::string cells, heard;
+  for (const std::uint8_t c : letters) {
+    cells += std::string(1, static_cast<char>(c)) + "   ";
+    heard += (heard.empty() ? "" : " ") + utf8Character(c);
+  }
+  EXPECT_EQ(spokenRow(row80(cells)), heard);
+  // Their neighbours outside the ranges are no letters.
+  for (const std::uint8_t c :
+       {0x7F, 0x9B, 0x9E, 0xA8, 0xDF, 0xEC, 0xEF, 0xFB, 0xFE}) {
+    EXPECT_EQ(spokenRow(row80(std::string(1, static_cast<char>(c)))), "")
+        << static_cast<int>(c);
+  }
+}
+
+// A cell off the screen marks no row to be said, not even the row it
+// would be on.
+TEST(SpokenRowMarks, CellsOffTheScreenMarkNothing) {
+  FakePlatform platform;
+  platform.putCell(3, 1, Cell{'x', 0x07});  // what row 3 shows
+  platform.putCell(25, 1, Cell{'y', 0x07});
+  SpokenRows rows;
+  rows.written(3, 0, 'a', false);
+  rows.written(3, screenColumns + 1, 'a', false);
+  rows.written(0, 1, 'a', false);
+  rows.written(screenRows + 1, 1, 'a', false);
+  EXPECT_EQ(rows.take(platform), Lines{});
+  rows.written(3, 1, 'x', false);
+  EXPECT_EQ(rows.take(platform), Lines{"x"});
+}
+
 TEST(SpokenRow, PictureCellsAreBlanksWhateverTheyHold) {
   std::string cells = row80("On Your Left Is Trees");
   cells[69] = 'O';
@@ -162,6 +197,23 @@ TEST_F(Spoken, RowsThatScrollUpAreReadWhereTheyNowStand) {
   ASSERT_EQ(said[0].size(), 24u) << "rows 1 to 24; the last one is blank";
   EXPECT_EQ(said[0].front(), "line 3");
   EXPECT_EQ(said[0].back(), "line 26");
+}
+
+// A row written just before the screen scrolls is said where it went, and
+// the rows that were said before and only moved are not said again.
+TEST_F(Spoken, ARowThatScrolledUpIsSaidOnceWhereItWent) {
+  at(23, 1, " said before");
+  fake.type("x");
+  wait.waitKey();
+  screen.moveCursor(25, 1);
+  screen.streamLine(" first");  // its line end scrolls the screen up
+  screen.streamText(" second");
+  fake.type("y");
+  wait.waitKey();
+  EXPECT_EQ(screens(),
+            (std::vector<Lines>{{"said before"}, {"first", "second"}}));
+  EXPECT_EQ(fake.trimmedRow(22), " said before");
+  EXPECT_EQ(fake.trimmedRow(24), " first");
 }
 
 TEST_F(Spoken, APictureIsNotReadAndTextAfterItIs) {

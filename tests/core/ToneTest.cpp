@@ -2,6 +2,7 @@
 
 #include "CoreFixture.h"
 #include "core/Keys.h"
+#include "core/MeterNotes.h"
 #include "core/ToneOutput.h"
 
 namespace golf::test {
@@ -38,6 +39,27 @@ TEST(NoteLengths, InCountsOfTheToneClock) {
   EXPECT_EQ(toneTicksToCounts(1), 33);
 }
 
+// A whole sweep as the benchmarks and the page's meters take it: up the
+// ladder and down again, each end played twice, as a meter plays it.
+TEST(MeterSweep, RisesAndFallsOverTheWholeLadder) {
+  const std::vector<int> swing = meterSweep(swingMeterLadder);
+  ASSERT_EQ(swing.size(), 102u);
+  EXPECT_EQ(swing.front(), 25);
+  EXPECT_EQ(swing[50], 75);
+  EXPECT_EQ(swing[51], 75);
+  EXPECT_EQ(swing.back(), 25);
+  for (std::size_t i = 1; i < 51; ++i) EXPECT_EQ(swing[i], swing[i - 1] + 1);
+  for (std::size_t i = 52; i < 102; ++i) EXPECT_EQ(swing[i], swing[i - 1] - 1);
+  const std::vector<int> putt = meterSweep(puttMeterLadder);
+  ASSERT_EQ(putt.size(), 162u);
+  EXPECT_EQ(putt.front(), 0);  // the rest
+  EXPECT_EQ(putt[80], 80);
+  EXPECT_EQ(putt[81], 80);
+  EXPECT_EQ(putt.back(), 0);
+  EXPECT_EQ(meterSweepName(swingMeterLadder),
+            "swing meter sweep, l64n 25..75..25");
+}
+
 TEST_F(Tones, MeterStringsPlayTheSameNoteHoweverWritten) {
   for (const char* text : {"l64n 25", "L64N25", "l64 n  25", "\tl64n\t25"}) {
     fake.clearRecordings();
@@ -45,6 +67,19 @@ TEST_F(Tones, MeterStringsPlayTheSameNoteHoweverWritten) {
     ASSERT_EQ(heard().size(), 1u) << text;
     EXPECT_EQ(heard()[0], (RecordedTone{262, 15})) << text;
   }
+}
+
+// A sharp B is the next octave's C and a flat C the last octave's B; the
+// octave the string is in stays where it was.
+TEST_F(Tones, SharpBAndFlatCCrossIntoTheNeighbouringOctave) {
+  tones.playMusic("o2b+o3c-c");
+  ASSERT_EQ(heard().size(), 3u);
+  EXPECT_EQ(heard()[0].frequencyHz, pitchHz(3, 0));
+  EXPECT_EQ(heard()[1].frequencyHz, pitchHz(2, 11));
+  EXPECT_EQ(heard()[2].frequencyHz, pitchHz(3, 0));
+  tones.playMusic("o6b#o0c-");  // no octave above the top or below the bottom
+  EXPECT_EQ(heard()[3].frequencyHz, pitchHz(6, 0));
+  EXPECT_EQ(heard()[4].frequencyHz, pitchHz(0, 11));
 }
 
 TEST_F(Tones, CueNoteThenMeterNoteIgnoresTheOctaveLeftBehind) {
@@ -178,6 +213,13 @@ TEST_F(Tones, UnknownCommandsAndOutOfRangeNumbersAreErrors) {
   EXPECT_THROW(tones.playMusic("n85"), std::invalid_argument);
   EXPECT_THROW(tones.playMusic("o7"), std::invalid_argument);
   EXPECT_THROW(tones.playMusic("l0"), std::invalid_argument);
+  try {
+    tones.playMusic("l64x");
+    ADD_FAILURE() << "no error";
+  } catch (const std::invalid_argument& error) {
+    // Named as the string is read, in capitals.
+    EXPECT_EQ(std::string(error.what()), "music string: unknown command X");
+  }
 }
 
 }  // namespace

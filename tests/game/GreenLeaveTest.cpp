@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "GreenPlay.h"
 #include "core/ToneOutput.h"
@@ -17,6 +18,16 @@ const std::string leaveQuestion = " Do You Wish To Leave This Game? <Y/N>    ";
 
 class LeaveTest : public GreenHarness {
  protected:
+  // F10 just after each putt's sound: nothing between the sound and the
+  // roll waits, so the question opens in the pause of the ball's roll.
+  void leaveKeyAsTheBallRolls() {
+    fake.onCommand = [](FakePlatform& platform,
+                        const RecordedCommand& command) {
+      if (command.line.find("hitputt") != std::string::npos) {
+        platform.keyAt(command.at + std::chrono::milliseconds(1), keys::F10);
+      }
+    };
+  }
   bool screenBlank() const {
     for (int r = 1; r <= 25; ++r) {
       if (trimmedRow(r) != "") return false;
@@ -222,6 +233,89 @@ TEST_F(LeaveTest, AShellDirectoryThatHasGoneLeavesTheGameWhereItIs) {
   EXPECT_EQ(fake.directory, "/tmp");
   EXPECT_EQ(text(25, 22, 31), statusLine);
 }
+
+// The leave question is a key wait of its own, and the recall keys act at
+// it as at any other: what they bring back is what the putt under way
+// allows.
+class LeaveDuringAPuttTest : public LeaveTest,
+                             public ::testing::WithParamInterface<std::string> {
+ protected:
+  int count(const std::string& sample) const {
+    const auto all = samples();
+    return static_cast<int>(std::count(all.begin(), all.end(), sample));
+  }
+};
+
+// After a putt's report, the next putt's meter is under way when the
+// question opens: either recall key abandons that meter and brings back
+// the report and the green, and the abandoned putt counts no stroke.
+TEST_P(LeaveDuringAPuttTest, ARecallKeyDuringTheNextMeterBringsBackTheReport) {
+  const std::string recallKey = GetParam();
+  startRound();
+  const int shots = driveToGreen(1, 20);
+  putt(30);  // 15 feet: the report, and the green again
+  type(" ");
+  keyDuringNextNote(3 + 10, keys::F10);  // the next meter's note 10
+  type(recallKey);
+  fake.wipeOnKey(recallKey, {7, 8, 25});
+  useDraws();
+  EXPECT_FALSE(run());  // at the green's ready wait
+  EXPECT_EQ(text(7, 1, 18), " putt went 15 feet");
+  EXPECT_EQ(text(8, 22, 41), " press any key when you are ready to putt");
+  EXPECT_EQ(text(25, 26, 31), statusLine);
+  EXPECT_TRUE(game.core.keyboard.leaveKeyArmed());
+  EXPECT_EQ(count("hitputt"), 1);
+  EXPECT_EQ(game.round.holeStrokes, shots + 1);
+}
+
+// The question opens while a holed putt rolls: a recall key there is an
+// ordinary key, the ball stays in the hole and the hole is scored once.
+TEST_P(LeaveDuringAPuttTest, ARecallKeyWhileAHoledPuttRollsBringsNoGreenBack) {
+  const std::string recallKey = GetParam();
+  startRound();
+  const int shots = driveToGreen(1, 10);
+  leaveKeyAsTheBallRolls();
+  putt(20);  // in
+  typeKeys({recallKey, "n"});
+  keyDuringNextNote(1000, " ");  // stops a runaway meter if a recall putts
+  useDraws();
+  EXPECT_FALSE(run());  // at the score panel's wait
+  const std::vector<std::string> said = fake.spokenLines();
+  EXPECT_EQ(std::count(said.begin(), said.end(),
+                       "Do You Wish To Leave This Game? <Y/N>"),
+            1);
+  EXPECT_EQ(count("hitputt"), 1);
+  EXPECT_EQ(count("sinkputt"), 1);
+  EXPECT_EQ(game.round.holeStrokes, shots + 1);
+  EXPECT_EQ(text(1, 27, 28),
+            " Your Score On Hole 1 Was " + std::to_string(shots + 1) + " ");
+}
+
+// The question opens while the green's first putt rolls, short of the
+// hole, before any report: F1 brings back the green, with the ball where
+// it stopped, at its ready wait.
+TEST_F(LeaveTest, FOneWhileTheFirstPuttRollsBringsBackTheGreen) {
+  startRound();
+  driveToGreen(1, 20);
+  leaveKeyAsTheBallRolls();
+  putt(30);  // 15 feet: 5 left
+  type(keys::F1);
+  fake.wipeOnKey(keys::F1, {1, 8, 25});
+  useDraws();
+  EXPECT_FALSE(run());
+  EXPECT_EQ(text(1, 29, 41), " You're On The Green 5 feet From The Pin ");
+  EXPECT_EQ(text(8, 22, 41), " press any key when you are ready to putt");
+  EXPECT_EQ(text(25, 26, 31), statusLine);
+  EXPECT_TRUE(game.core.keyboard.leaveKeyArmed());
+  const std::vector<std::string> played = samples();
+  EXPECT_EQ(std::count(played.begin(), played.end(), "hitputt"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecallKeys, LeaveDuringAPuttTest,
+                         ::testing::Values(keys::F1, keys::F2),
+                         [](const auto& named) {
+                           return named.param == keys::F1 ? "F1" : "F2";
+                         });
 
 }  // namespace
 }  // namespace golf::kavrin::testing

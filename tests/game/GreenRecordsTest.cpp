@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                      " 2  under par", ""},
         StandingCase{" 72", 80, " The record for this course is  72 strokes or",
                      " par", ""},
+        // A record of one stroke (no round is so short) stands like any other.
+        StandingCase{" 1", 80, " The record for this course is  1 strokes or",
+                     " 71  under par", ""},
         // A record below zero reads " was" but is never beaten.
         StandingCase{"-5", 80, " The record for this course was -5 strokes or",
                      " 77  under par", ""}),

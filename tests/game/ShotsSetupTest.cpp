@@ -2,6 +2,7 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "game/PlayerSetup.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -114,6 +115,23 @@ TEST_F(PlayerSetUp, ProblemAreaMenuAndChoice) {
   // The not-a-choice message has been blanked again.
   EXPECT_EQ(platform.rowText(20), std::string(80, ' '));
   EXPECT_EQ(fresh.profile.problemArea, ProblemArea::Hook);  // not chosen yet
+}
+
+// The menu's digits are the difficulties in the order it lists them.
+TEST(ProblemAreaChoice, EachDigitIsTheDifficultyTheMenuNames) {
+  const ProblemArea areas[] = {
+      ProblemArea::Hook,         ProblemArea::Slice,
+      ProblemArea::PoorDistance, ProblemArea::PerfectPlayer,
+      ProblemArea::SandTrapPlay, ProblemArea::PoorPutting,
+  };
+  for (int digit = 0; digit <= 5; ++digit) {
+    FakePlatform platform;
+    Game fresh(platform);
+    platform.typeKeys(
+        {"B", keys::Enter, "9", keys::Enter, std::to_string(digit)});
+    askPlayerProfile(fresh);
+    EXPECT_EQ(fresh.profile.problemArea, areas[digit]) << digit;
+  }
 }
 
 TEST_F(PlayerSetUp, CourseChoiceTakesOneToThree) {

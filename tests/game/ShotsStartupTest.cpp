@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "support/SweptPlatform.h"
 
 namespace golf::kavrin::testing {
 namespace {
@@ -246,6 +247,22 @@ TEST_F(InfoPage, AnyKeyEndsThePageAndTheTitleFollowsOnAClearScreen) {
   EXPECT_EQ(text(25, 1, 19), std::string(19, ' '));
 }
 
+// F1 to F5 at the prompt show the page again and wait there again.
+TEST_F(InfoPage, AFunctionKeyShowsThePageAgain) {
+  for (const std::string& key : {keys::F1, keys::F5}) {
+    golf::testing::WipingPlatform platform;
+    Game fresh(platform);
+    fresh.core.random =
+        std::make_unique<ScriptedRandom>(std::vector<float>{0.0f});
+    platform.files["kavrin.txt"] = "first\r\n";
+    platform.typeKeys({"1", "y", key});
+    platform.wipeOnKey(key, {5, 25});
+    EXPECT_THROW(runGame(fresh), ScriptExhausted);
+    EXPECT_EQ(platform.trimmedRow(5), "first");
+    EXPECT_EQ(platform.textAt(25, 1, 19), "     Press any key ");
+  }
+}
+
 TEST_F(InfoPage, TwentyOneLinesScrollOnceBeforeThePrompt) {
   std::string page;
   for (int i = 1; i <= 21; ++i) page += "line " + std::to_string(i) + "\r\n";
@@ -284,6 +301,17 @@ TEST_F(InfoPage, EmptyOrOverlongPageGoesOnWithoutWaiting) {
               " Would You Like Instructions? <Y/N>");
     EXPECT_NE(platform.textAt(25, 1, 19), "     Press any key ");
   }
+}
+
+TEST(KavrinStart, SweepsWhatKilledWritesLeftOfBothFiles) {
+  golf::testing::SweptPlatform platform;
+  platform.files["kavrin.cfg"] = "plany\r\n";
+  Game game(platform);
+  game.core.random = std::make_unique<ScriptedRandom>(std::vector<float>{0});
+  EXPECT_THROW(runGame(game), ScriptExhausted);  // at the instructions
+  EXPECT_EQ(
+      platform.swept,
+      (std::vector<std::vector<std::string>>{{"kavrin.cfg", "kavrin.sav"}}));
 }
 
 }  // namespace

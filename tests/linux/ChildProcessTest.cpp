@@ -163,6 +163,38 @@ TEST(ChildGroup, IsAskedToEndBeforeItIsKilled) {
   fs::remove_all(dir, ignored);
 }
 
+// A game started by a program that ignores SIGCHLD inherits that: its
+// children are reaped by the kernel as they end, and the wait for one,
+// which then has no status to take, ends all the same, with the child
+// having run to its end.
+TEST(ChildWait, EndsWhenTheKernelReapsTheChild) {
+  std::string pattern =
+      (fs::temp_directory_path() / "golf-reaped-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const std::string out = (dir / "ran").string();
+  struct sigaction ignored {
+  }, before{};
+  ignored.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignored, &before);
+  for (const bool background : {true, false}) {
+    SCOPED_TRACE(background ? "background" : "foreground");
+    ChildCommand child;
+    child.program = "/bin/sh";
+    child.arguments = {"sh", "-c", "sleep 0.05; echo ran > " + out};
+    child.environment = childEnvironment({});
+    child.background = background;
+    EXPECT_EQ(runChild(child), 0);
+    std::ifstream in(out);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "ran");
+    fs::remove(out);
+  }
+  sigaction(SIGCHLD, &before, nullptr);
+  std::error_code kept;
+  fs::remove_all(dir, kept);
+}
+
 // The longest command kavrin.cfg may hold, with the longest sample name,
 // is a command line the interpreter is still handed.
 TEST(LongestCommand, StartsThroughTheInterpreter) {

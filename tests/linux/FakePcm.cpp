@@ -122,6 +122,7 @@ class FakePcm::Output : public PcmOutput {
     if (within(pcm_.takesNothing_, pcm_.clock_.now())) return 1;
     if (state_ != State::Running) return 1;
     if (buffer_ - held() >= period_) return 1;
+    if (within(pcm_.waitsAnswerNotNow_, pcm_.clock_.now())) return -EAGAIN;
     const TimePoint deadline = pcm_.clock_.now() + timeout;
     pcm_.clock_.sleepUntil(std::min(roomAt(), deadline));
     update();
@@ -166,6 +167,7 @@ class FakePcm::Output : public PcmOutput {
   int drain() override {
     update();
     if (lost() || state_ == State::RunDry) return -EPIPE;
+    if (pcm_.drainFails_) return -EIO;
     if (state_ != State::Running) {
       state_ = State::Setup;
       return 0;
@@ -262,7 +264,8 @@ class FakePcm::Output : public PcmOutput {
   // block is too long for the device's period.
   std::uint64_t cycleTakes() const {
     const std::size_t block = pcm_.settings_.serverPeriod;
-    if (block <= PcmOutputWriter::blocksPerPeriod * period_) return block;
+    // What a server's ALSA plugin passes on at once: four periods.
+    if (block <= 4 * period_) return block;
     return std::min<std::uint64_t>(block, 8 * period_);
   }
   // The server's cycles in (from, to].

@@ -17,7 +17,8 @@
 // (every device then answers every write with -EPIPE and lets itself be
 // prepared, and none can be opened until it is back), one that stalls for
 // a while (it takes and plays nothing, and goes on with what it held), a
-// run dry, a suspend, a device that takes nothing, failed writes. A loop
+// run dry, a suspend, a device that takes nothing, failed writes, a wait
+// that answers "not now" at once, a drain that fails. A loop
 // that asks it the same thing again and again without letting time pass
 // fails the test.
 #pragma once
@@ -88,8 +89,13 @@ class FakePcm {
   void suspendedAt(TimePoint at, int wakingTries, bool resumes);
   // Writes take nothing (-EAGAIN) while its wait says there is room.
   void takesNothing(Stretch stretch) { takesNothing_.push_back(stretch); }
-  // A drain under way never ends.
+  // A drain under way never ends; or one is refused at once (-EIO).
   void drainsForEver() { drainsForEver_ = true; }
+  void drainFails() { drainFails_ = true; }
+  // While it has no room, its wait answers -EAGAIN at once.
+  void waitsAnswerNotNow(Stretch stretch) {
+    waitsAnswerNotNow_.push_back(stretch);
+  }
   // Writes fail (-EIO).
   void writesFail(Stretch stretch) { writesFail_.push_back(stretch); }
   // Its output rate changes for devices opened from `at` on (a server that
@@ -162,7 +168,9 @@ class FakePcm {
   std::vector<Stretch> takesNothing_;
   std::vector<Stretch> writesFail_;
   std::optional<std::pair<TimePoint, TimePoint>> laterDelay_;
+  std::vector<Stretch> waitsAnswerNotNow_;
   bool drainsForEver_ = false;
+  bool drainFails_ = false;
   std::vector<Stream> streams_;
   std::vector<Chunk> chunks_;
   std::vector<Stop> stops_;

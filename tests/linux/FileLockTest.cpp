@@ -2,13 +2,18 @@
 // it, sees the holder's write once it has it, and nothing is left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -88,6 +93,76 @@ TEST_F(FileLock, ASecondProgramWaitsAndSeesTheHoldersWrite) {
     ++entries;
   }
   EXPECT_EQ(entries, 2u);  // kavrin.sav and elsewhere/
+}
+
+// Whether the thread `tid` of this process is in the system call `number`.
+bool inSystemCall(pid_t tid, long number) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long current = -1;
+  return static_cast<bool>(in >> current) && current == number;
+}
+
+extern "C" void onSignal(int) {}
+
+// A signal while the program waits for the lock (a window resized, a sound
+// player ended), caught by a handler that does not restart what it
+// interrupts: the wait goes on, and the change runs once the lock is free.
+TEST_F(FileLock, ASignalWhileItWaitsDoesNotEndTheWait) {
+  const std::string file = path("kavrin.sav");
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    close(ready[0]);
+    close(release[1]);
+    const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    char byte = 0;
+    (void)!read(release[0], &byte, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+
+  struct sigaction caught {
+  }, before{};
+  caught.sa_handler = onSignal;  // no SA_RESTART
+  sigaction(SIGUSR1, &caught, &before);
+  const pid_t waiter = gettid();
+  const pthread_t waiterThread = pthread_self();
+  std::atomic<bool> done = false;
+  std::atomic<bool> interrupted = false;
+  std::thread signaller([&] {
+    const auto waitUntil = [&](const std::function<bool()>& condition) {
+      for (int i = 0; i < 2000 && !condition(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    };
+    waitUntil([&] { return done || inSystemCall(waiter, SYS_flock); });
+    if (!done) {
+      pthread_kill(waiterThread, SIGUSR1);
+      interrupted = true;
+      // Back in the wait, or out of it with the lock still held elsewhere.
+      waitUntil([&] { return done || inSystemCall(waiter, SYS_flock); });
+    }
+    (void)!write(release[1], "x", 1);
+    close(release[1]);
+  });
+  bool changed = false;
+  EXPECT_NO_THROW(files::withLock(file, [&] { changed = true; }));
+  done = true;
+  signaller.join();
+  sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_TRUE(interrupted) << "never seen waiting for the lock";
+  EXPECT_TRUE(changed);
+  int status = 0;
+  EXPECT_EQ(waitpid(holder, &status, 0), holder);
 }
 
 TEST_F(FileLock, AChangeThatFailsLetsTheLockGo) {

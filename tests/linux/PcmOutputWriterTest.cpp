@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ const DrainCase drainCases[] = {
        d.serverGone({ms(400), ms(1e9)});
      },
      0, 128, PcmWrite::Written, false, 401, 0},
+    // Refused at once (the player must not say it played the sound).
+    {"FailsAtOnce", [](FakePcm& d) { d.drainFails(); }, 0, 128,
+     PcmWrite::Written, false, 300, 0},
     // The delay held (200 ms) and a second: then dropped.
     {"NeverFinishes", [](FakePcm& d) { d.drainsForEver(); }, 0, 128,
      PcmWrite::Written, false, 300 + 200 + 1000, 1},
@@ -122,6 +126,74 @@ const DrainCase drainCases[] = {
 INSTANTIATE_TEST_SUITE_P(PcmOutputWriter, Drain,
                          ::testing::ValuesIn(drainCases),
                          [](const ::testing::TestParamInfo<DrainCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The writer's waits for room on a device that has none: one that times
+// out is not a failure (the write gives up its frames at its deadline, or
+// the device is lost once it has taken nothing for longer than a real
+// server stalls), and one that answers "not now" at once is waited out
+// without asking again at once, until the device has room.
+struct WaitCase {
+  const char* name;
+  std::function<void(FakePcm&)> faults;
+  std::optional<double> deadlineMs;
+  PcmWrite written;
+  // When the write returns, and how much of the second's sound is heard.
+  double returnsAtMs;
+  double heardMs;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+class Waits : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(Waits, ForRoomEndAsTheDeviceAnswers) {
+  const WaitCase& c = GetParam();
+  VirtualSpeakerClock clock;
+  FakePcm device(clock, FakePcmSettings{});
+  c.faults(device);
+  auto output = device.open();
+  ASSERT_NE(output, nullptr);
+  PcmOutputWriter writer(*output, clock);
+  const std::vector<std::int16_t> sound(48000, 1000);
+  std::optional<TimePoint> deadline;
+  if (c.deadlineMs) deadline = ms(*c.deadlineMs);
+  EXPECT_EQ(writer.write(sound.data(), sound.size(), {}, deadline), c.written);
+  EXPECT_NEAR(static_cast<double>(clock.now().count()) / 1e6, c.returnsAtMs,
+              3.0);
+  TimePoint heardFor{0};
+  for (const HeardSpan& span : device.heard())
+    heardFor += span.end - span.start;
+  EXPECT_NEAR(static_cast<double>(heardFor.count()) / 1e6, c.heardMs, 3.0);
+}
+
+const WaitCase waitCases[] = {
+    // Stalled from 100 ms: its waits time out until the write's deadline. What
+    // the device held then (its buffer, 21.3 ms) is heard when it resumes.
+    {"TimesOutUntilTheDeadline",
+     [](FakePcm& d) {
+       d.stalls({ms(100), ms(1000)});
+     },
+     200.0, PcmWrite::Dropped, 200, 121.3},
+    // Without a deadline, until it has taken nothing for 250 ms.
+    {"TimesOutUntilTheDeviceIsLost",
+     [](FakePcm& d) {
+       d.stalls({ms(100), ms(5000)});
+     },
+     std::nullopt, PcmWrite::Lost, 350, 121.3},
+    // "Not now" for a tenth of a second: the whole second written, played
+    // without a break, the last of it held as the write returns (all the
+    // buffer takes but a period).
+    {"AnswersNotNowThenFindsRoom",
+     [](FakePcm& d) {
+       d.waitsAnswerNotNow({ms(100), ms(200)});
+     },
+     std::nullopt, PcmWrite::Written, 1000 - 21.3 + 2.7, 1000},
+};
+
+INSTANTIATE_TEST_SUITE_P(PcmOutputWriter, Waits, ::testing::ValuesIn(waitCases),
+                         [](const ::testing::TestParamInfo<WaitCase>& param) {
                            return std::string(param.param.name);
                          });
 

@@ -3,7 +3,9 @@
 // the game when its shell went is reaped once it ends, not left a zombie.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -137,6 +139,54 @@ TEST(ShellSession, AJobLeftToTheGameIsReapedWhenItEnds) {
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// Every descendant is found in /proc whatever digit its id starts with: in
+// a process namespace of its own, where ids start again from 1, the
+// "game" (the namespace's first process) starts eleven children, ids 2 to
+// 12, and all of them are ended when it ends its descendants. Skipped
+// where no such namespace may be made.
+TEST(ShellSession, EveryDescendantIsEndedWhateverItsIdStartsWith) {
+  constexpr int cannotIsolate = 77;
+  const pid_t outside = fork();
+  ASSERT_GE(outside, 0);
+  if (outside == 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) != 0) {
+      _exit(cannotIsolate);
+    }
+    const pid_t game = fork();
+    if (game < 0) _exit(cannotIsolate);
+    if (game == 0) {
+      // Its own view of /proc, not shared back.
+      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("proc", "/proc", "proc", 0, nullptr) != 0) {
+        _exit(cannotIsolate);
+      }
+      pid_t children[11];
+      for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+          for (;;) pause();
+        }
+      }
+      process_tree::endDescendants(300);
+      int left = 0;
+      for (const pid_t child : children) {
+        if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) ++left;
+      }
+      _exit(left);  // the others go with the namespace's first process
+    }
+    int status = 0;
+    if (waitpid(game, &status, 0) != game || !WIFEXITED(status)) _exit(100);
+    _exit(WEXITSTATUS(status));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(outside, &status, 0), outside);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cannotIsolate) {
+    GTEST_SKIP() << "no process namespace of its own here";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "descendants left running";
 }
 
 }  // namespace

@@ -143,19 +143,25 @@ TEST(ShellScreen, IsEightyByTwentyFiveInALargerWindowAndNamesItsTerminal) {
     EXPECT_LE(decoded(trimmed).size(), 80u) << row;
   }
   EXPECT_EQ(tmux.rows().size(), 30u);
+  // The shell's cursor is shown, after its prompt.
+  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
 }
 
 TEST(ShellScreen, AForegroundCommandLineRunsOnTheGamesScreenToo) {
   SKIP_WITHOUT_TMUX();
   Scratch scratch;
+  // The size the user's terminal has is not the one the command is told.
   Tmux tmux(100, 30,
-            "env TERM=tmux-256color " + shellQuoted(probePath()) + " run-fg " +
-                shellQuoted("echo on-the-screen; tput cols"),
+            "env TERM=tmux-256color COLUMNS=100 LINES=30 " +
+                shellQuoted(probePath()) + " run-fg " +
+                shellQuoted("echo on-the-screen; tput cols; "
+                            "echo \"$TERM $COLUMNS $LINES\""),
             scratch.dir());
   ASSERT_TRUE(tmux.waitForRow(13, "ran")) << tmux.screen();
   // From the probe's cursor (row 20, column 5), in the game's cells.
   EXPECT_EQ(tmux.row(20), "    on-the-screen");
   EXPECT_EQ(tmux.row(21), "80");
+  EXPECT_EQ(tmux.row(22), "xterm-256color 80 25");
   EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
   tmux.sendKeys({"F1"});
   EXPECT_TRUE(tmux.waitForRow(10, "keys: 0 59")) << tmux.screen();

@@ -313,7 +313,7 @@ TEST_P(SpeakerServerPeriod, NeverLostAndHeardOnceTheDeviceSuitsIt) {
   for (std::size_t i = 1; i < periods.size(); ++i) {
     EXPECT_GT(periods[i], periods[i - 1]);
   }
-  EXPECT_LE(c.serverPeriod, PcmOutputWriter::blocksPerPeriod * periods.back());
+  EXPECT_LE(c.serverPeriod, 4 * periods.back());
   // Suited within the first second; heard from then on.
   for (std::size_t i = 0; i < run.notes.size(); ++i) {
     if (run.notes[i].start < ms(1500)) continue;
@@ -323,9 +323,14 @@ TEST_P(SpeakerServerPeriod, NeverLostAndHeardOnceTheDeviceSuitsIt) {
 }
 
 const PeriodCase periodCases[] = {
-    {"Quantum32", 48000, 32},           {"Quantum256", 48000, 256},
-    {"Quantum1024", 48000, 1024},       {"Quantum2048", 48000, 2048},
-    {"Quantum4096At44k1", 44100, 4096}, {"Quantum8192", 48000, 8192},
+    {"Quantum32", 48000, 32},
+    {"Quantum256", 48000, 256},
+    // Just over four of the device's first periods.
+    {"Quantum640", 48000, 640},
+    {"Quantum1024", 48000, 1024},
+    {"Quantum2048", 48000, 2048},
+    {"Quantum4096At44k1", 44100, 4096},
+    {"Quantum8192", 48000, 8192},
     {"Quantum8192At44k1", 44100, 8192},
 };
 

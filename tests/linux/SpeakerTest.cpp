@@ -335,6 +335,21 @@ const SpeakerCase speakerCases[] = {
      1,
      3,
      false},
+    // A run of tones starts after a rest of 100 ms or more: the tone after
+    // 99.5 ms is of the same run and tries nothing, the one after 100 ms
+    // tries the device again (and, from then, once a second).
+    {"GoneAndARunOfTonesEachSideOfItsRest",
+     std::nullopt,
+     40,
+     {{100, 60, 50, 1}, {259.5, 27, 0, 0}, {386.5, 27, 0, 0}},
+     {},
+     {},
+     [](FakePcm& d) {
+       d.serverGone({ms(150), forever});
+     },
+     1,
+     3,
+     false},
     // Lost in a meter: the rest of it silent, on the same deadlines; the
     // server back (with another delay), the next run of tones is heard,
     // its delay measured afresh.

@@ -179,6 +179,9 @@ TEST(TerminalKeys, ArriveAsThePcKeyboardSendsThem) {
       {{"Down"}, false, "0 80"},  {{"Left"}, false, "0 75"},
       {{"Right"}, false, "0 77"}, {{"Home"}, false, "0 71"},
       {{"End"}, false, "0 79"},   {{"DC"}, false, "0 83"},
+      {{"PPage"}, false, "0 73"}, {{"NPage"}, false, "0 81"},
+      {{"IC"}, false, "0 82"},    {{"BTab"}, false, "0 15"},
+      {{"F11"}, false, "0 133"},  {{"F12"}, false, "0 134"},
       {{"Enter"}, false, "13"},   {{"C-j"}, false, "13"},
       {{"BSpace"}, false, "8"},   {{"C-h"}, false, "8"},
       {{"Escape"}, false, "27"},  {{"é"}, true, "130"},
@@ -349,6 +352,16 @@ TEST(TerminalRestore, AFatalErrorIsReportedAfterTheTerminalIsRestored) {
           "status=1"),
       std::string::npos)
       << tmux.screen();
+  expectTerminalRestored(tmux);
+}
+
+TEST(TerminalRestore, AnExitFromWithinTheGameGivesTheTerminalBack) {
+  SKIP_WITHOUT_TMUX();
+  Tmux tmux(80, 25, "env PS1='$ ' /bin/dash");
+  tmux.sendText(probe("exit") + "; echo status=$?");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitForText("status=4")) << tmux.screen();
+  EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
   expectTerminalRestored(tmux);
 }
 

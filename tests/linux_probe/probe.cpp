@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -188,6 +189,11 @@ int main(int argc, char** argv) {
       platform.waitForKey(platform.now());
       throw golf::FatalError(
           "cannot write kavrin.cfg: No space left on device");
+    }
+    if (mode == "exit") {
+      // Leaves through exit(), as a library might, past runOnLinux's end.
+      platform.waitForKey(platform.now());
+      std::exit(4);
     }
     if (mode == "shell") {
       platform.runCommand(

@@ -15,6 +15,7 @@
 #include "practice/Tolvek.h"
 #include "range/Murzel.h"
 #include "support/ScriptedRandom.h"
+#include "support/SweptPlatform.h"
 
 namespace golf::testing {
 namespace {
@@ -138,6 +139,15 @@ TEST_P(SmallPrograms, StartWithClsTheTitleAndThePauseThenTheSamples) {
   EXPECT_GE(firstSampleAt, GetParam().pauseSeconds);
   EXPECT_LT(firstSampleAt, GetParam().pauseSeconds + 0.2);
   expectText(GetParam().firstPrompt);
+}
+
+TEST_P(SmallPrograms, TheStartSweepsWhatKilledWritesLeftOfBothFiles) {
+  SweptPlatform platform;
+  platform.files["kavrin.cfg"] = "plany\r\n";
+  EXPECT_FALSE(GetParam().run(platform));
+  EXPECT_EQ(
+      platform.swept,
+      (std::vector<std::vector<std::string>>{{"kavrin.cfg", "kavrin.sav"}}));
 }
 
 TEST_P(SmallPrograms, WithoutTheFileTheChoiceStandsBelowTheTitle) {

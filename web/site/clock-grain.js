@@ -59,18 +59,30 @@ class ClockGrain {
   // until it has stepped three times (a long task may hold two readings
   // apart: one difference alone tells little), or stood still for `forMs`
   // as the browser's timers count it (they keep real time, whatever the
-  // clock shows), or at most `atMostMs`.
-  measure(forMs = 250, atMostMs = 2000) {
+  // clock shows), or at most `atMostMs`. On a loaded machine the turns a
+  // timer gives can fall two steps apart again and again, so that every
+  // difference shows twice the step: for the first `closeForMs` the
+  // readings follow each other as fast as the loop turns (a message to
+  // itself, which the timers' clamp of 4 ms does not hold back), and a
+  // step is seen whole within any slice of time the page is given; and a
+  // step that still looks coarse is read ten times before it is believed.
+  measure(forMs = 250, atMostMs = 2000, closeForMs = 30) {
     if (this.measuring) return this.measuring;
     this.measuring = new Promise((resolve) => {
       let readings = 0;
       let waited = false;
       let done = false;
-      const decided = () => this.now.steps >= 3 || (waited && this.now.steps === 0 && readings >= 2);
+      const fine = () => this.limitMs !== null && this.now.step <= this.limitMs;
+      const decided = () => this.now.steps >= (fine() ? 3 : 10) || (waited && this.now.steps === 0 && readings >= 2);
+      const channel = new MessageChannel();
+      let close = true;
+      const closeEnd = setTimeout(() => { close = false; }, closeForMs);
       const finish = () => {
         done = true;
         clearTimeout(waiting);
         clearTimeout(last);
+        clearTimeout(closeEnd);
+        channel.port1.close();
         this.measured = true;
         if (this.now.steps === 0) this.stillForMs = forMs;
         this.judge();
@@ -86,8 +98,10 @@ class ClockGrain {
         readings += 1;
         this.now.add(performance.now());
         if (decided()) finish();
+        else if (close) channel.port2.postMessage(0);
         else setTimeout(read, 0);
       };
+      channel.port1.onmessage = read;
       read();
     });
     return this.measuring;

@@ -116,8 +116,10 @@ int PcmOutputWriter::waitForRoom(TimePoint until) {
   const int ready =
       output_.waitForRoom(std::chrono::ceil<std::chrono::milliseconds>(left));
   // A device that says it has room but took nothing (or one that is to
-  // hold no more) is not asked again at once.
-  if (ready >= 0 && clock_.now() - before < periodTime_ / 8) {
+  // hold no more), or whose wait answers "not now" without waiting, is not
+  // asked again at once.
+  if ((ready >= 0 || ready == -EAGAIN) &&
+      clock_.now() - before < periodTime_ / 8) {
     clock_.sleepUntil(until);
   }
   return ready;
