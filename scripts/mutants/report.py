@@ -10,6 +10,9 @@ import os
 KILLED, SURVIVED, TIMEOUT = "killed", "survived", "timeout"
 EQUIVALENT, UNBUILT, NOT_RUN = "equivalent", "unbuilt", "not run"
 _COLUMNS = [KILLED, TIMEOUT, SURVIVED, EQUIVALENT, UNBUILT, NOT_RUN]
+# The verdicts --retry judges again: an equivalent one too, since the list
+# may have changed (it is told again from the list, or judged).
+AGAIN = (SURVIVED, TIMEOUT, NOT_RUN, EQUIVALENT)
 
 
 def read_equivalents(path):

@@ -9,9 +9,11 @@ suites that load the file run against it in Debian's Chromium.
 """
 import json
 import os
+import queue
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 import cxx_mutants
@@ -66,7 +68,7 @@ def run(checkout, files, table, equivalents, args, earlier, progress):
     drawn = []  # (path, Mutant, before, after)
     stages = {}
     again = {(r["file"], r["before"], r["after"]) for r in earlier
-             if r["status"] in (report.SURVIVED, report.TIMEOUT, report.NOT_RUN)}
+             if r["status"] in report.AGAIN}
     earlier_keys = {(r["file"], r["before"], r["after"]) for r in earlier}
     for path in files:
         suites = suites_of(path, table)
@@ -101,7 +103,7 @@ def run(checkout, files, table, equivalents, args, earlier, progress):
     slots = [os.path.join(base, f"slot{i}") for i in range(max(1, args.workers))]
     tree = scratch.tree_files(checkout)
     sites = [web_slots.prepare(checkout, slot, tree) for slot in slots]
-    timeouts = _baseline(slots[0], sites[0], {s for st in stages.values() for g in st for s in g})
+    timeouts = _baseline(slots, sites, {s for st in stages.values() for g in st for s in g})
 
     # Stryker's own directory: the page's scripts alone (what it reads and
     # copies into its sandbox), its configuration, and the run's notes.
@@ -147,21 +149,40 @@ def run(checkout, files, table, equivalents, args, earlier, progress):
     return matched
 
 
-def _baseline(slot, site, suites):
-    """Each suite once on the unmutated page: it must pass (a second try for
-    a test that failed by chance); its time sets its time-out."""
-    timeouts = {}
+def _baseline(slots, sites, suites):
+    """Each suite once on the unmutated page, the slots taking them in turn:
+    it must pass (a second try for a test that failed by chance); its time
+    sets its time-out."""
+    timeouts, failures = {}, []
+    pending = queue.Queue()
     for suite in sorted(suites):
-        for _ in range(2):
-            started = time.monotonic()
-            outcome, detail = web_slots.run_suite(slot, site, suite, 1800)
-            if outcome == "passed":
-                break
-        if outcome != "passed":
-            sys.exit(f"mutants: the unmutated page fails {suite}.test.mjs: {detail}")
-        took = time.monotonic() - started
-        timeouts[suite] = int(3 * took) + 30
-        print(f"mutants: {suite}.test.mjs: {took:.0f} s", file=sys.stderr)
+        pending.put(suite)
+
+    def work(slot, site):
+        while True:
+            try:
+                suite = pending.get_nowait()
+            except queue.Empty:
+                return
+            for _ in range(2):
+                started = time.monotonic()
+                outcome, detail = web_slots.run_suite(slot, site, suite, 1800)
+                if outcome == "passed":
+                    break
+            if outcome != "passed":
+                failures.append(f"the unmutated page fails {suite}.test.mjs: {detail}")
+                return
+            took = time.monotonic() - started
+            timeouts[suite] = int(3 * took) + 30
+            print(f"mutants: {suite}.test.mjs: {took:.0f} s", file=sys.stderr)
+
+    threads = [threading.Thread(target=work, args=pair) for pair in zip(slots, sites)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if failures:
+        sys.exit(f"mutants: {failures[0]}")
     return timeouts
 
 

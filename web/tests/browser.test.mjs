@@ -176,6 +176,10 @@ test("kavrin: the first start, the set-up, a drive and its report, the shell not
   await game.start();
   await expectAt(game, 10, 22, " Would You Like Instructions? <Y/N>");
   assert.equal(await game.readFile("kavrin.cfg"), "wplay /q\r\n");
+  // The store folds names to lower case, as the programs' own file
+  // system did: the same file, in whatever case it is asked for.
+  assert.equal(await game.readFile("KAVRIN.CFG"), "wplay /q\r\n");
+  assert.equal(await game.readFile("Kavrin.Cfg"), "wplay /q\r\n");
   await context.close();
 });
 
@@ -583,12 +587,14 @@ test("keys: the PC keys the game reads, and the browser's own left alone", async
 
 test("idle: a program waiting for a key runs no script, and a gamepad's button A stops the meter", async () => {
   const context = await browser.newContext();
-  // A pad whose button A the test presses.
+  // A pad whose button A the test presses, after a device with no buttons
+  // at all (pedals, say), which the page passes by.
   await context.addInitScript(() => {
     localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n");
-    const pad = { id: "test pad", index: 0, connected: true, buttons: [{ pressed: false, value: 0 }], axes: [] };
+    const pedals = { id: "test pedals", index: 0, connected: true, buttons: [], axes: [0, 0] };
+    const pad = { id: "test pad", index: 1, connected: true, buttons: [{ pressed: false, value: 0 }], axes: [] };
     window.testPad = pad;
-    navigator.getGamepads = () => (window.padConnected ? [pad] : []);
+    navigator.getGamepads = () => (window.padConnected ? [pedals, pad] : []);
   });
   const game = await GamePage.open(context, base, "murzel");
   await game.start();
@@ -720,5 +726,43 @@ test("an insecure origin: the page says sound needs HTTPS, offers the meter, and
   await game.press("Space");
   await page.waitForFunction(() => golfTest.rowText(3).startsWith(" Your shot went") ||
     golfTest.rowText(14).slice(3).startsWith(" Choose Your Club."), null, { timeout: 10000 });
+  await context.close();
+});
+
+// The note renderer alone, in an offline context that renders at once:
+// the tones as the program's worker sends them, each a span of frames.
+// Two back to back (the second starting on the frame the first ends)
+// sound as one run of the square wave, with no silent frame where they
+// meet; before the first and after the second the output is silent.
+test("the note renderer joins back-to-back tones with no silent frame between them", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  await page.goto(`${base}/play.html?program=kavrin`);
+  const tones = [{ frequency: 440, start: 1000, end: 1601 }, { frequency: 659, start: 1601, end: 2203 }];
+  const rendered = await page.evaluate(async ({ worklet, tones }) => {
+    const ctx = new OfflineAudioContext(1, 3072, 48000);
+    await ctx.audioWorklet.addModule(worklet);
+    const node = new AudioWorkletNode(ctx, "golf-notes", {
+      numberOfInputs: 0, outputChannelCount: [1], processorOptions: { tags: GolfTag },
+    });
+    node.connect(ctx.destination);
+    const channel = new MessageChannel();
+    node.port.postMessage(GolfMessage.program({ port: channel.port1 }), [channel.port1]);
+    // Sent while the rendering waits at its second block, and given time
+    // to arrive on the audio thread before it goes on.
+    ctx.suspend(256 / 48000).then(async () => {
+      for (const tone of tones) channel.port2.postMessage(GolfMessage.tone(tone));
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      ctx.resume();
+    });
+    return Array.from((await ctx.startRendering()).getChannelData(0));
+  }, { worklet: builtFile(site, "notes-worklet.js"), tones });
+  const silent = (from, to) => rendered.slice(from, to).filter((v) => v !== 0).length;
+  assert.equal(silent(0, tones[0].start), 0, "sound before the first tone");
+  assert.equal(silent(tones[1].end, rendered.length), 0, "sound after the second tone");
+  const gaps = [];
+  for (let frame = tones[0].start; frame < tones[1].end; ++frame) if (rendered[frame] === 0) gaps.push(frame);
+  assert.deepEqual(gaps, [], "silent frames within the two tones");
   await context.close();
 });

@@ -49,8 +49,8 @@ async function statusSays(game, pattern) {
 // course, a holder's name in the PC character set (0x82 é, 0x94 ö, 0xE1 ß).
 const terminalRecords = Buffer.from(["71", "Jos\x82 M\x94ller", "01-02-1990", "68", "Stra\xe1er",
   "05-06-1991", "Way over par", "We forget who", "Whatever day it was"].map((l) => `${l}\r\n`).join(""), "latin1");
-const otherRecords = Buffer.from(["70", "Ann", "12-24-2025", "66", "Bo", "11-30-2025", "80", "Cy", "10-31-2025"]
-  .map((l) => `${l}\r\n`).join(""), "latin1");
+const otherLines = ["70", "Ann", "12-24-2025", "66", "Bo", "11-30-2025", "80", "Cy", "10-31-2025"];
+const otherRecords = Buffer.from(otherLines.map((l) => `${l}\r\n`).join(""), "latin1");
 
 // Loads `buffer` through the page's control, as a person picks a file.
 async function loadFile(game, name, buffer) {
@@ -213,6 +213,14 @@ test("records: loaded from a file the terminal wrote and saved back byte for byt
     assert.equal(await asking(game), false, name);
     assert.deepEqual(Buffer.from(await stored(game, "kavrin.sav"), "latin1"), otherRecords, name);
   }
+  // Lines that end in a lone LF, the last with no line break at all: the
+  // nine lines still, taken as they are.
+  const bareRecords = Buffer.from(otherLines.join("\n"), "latin1");
+  await loadFile(game, "bare.sav", bareRecords);
+  await game.page.waitForFunction(() => document.getElementById("ask").open);
+  await game.page.click("#ask-yes");
+  await statusSays(game, /^The records of bare\.sav are now kept in this browser\.$/);
+  assert.deepEqual(Buffer.from(await stored(game, "kavrin.sav"), "latin1"), bareRecords);
   await context.close();
 });
 

@@ -126,3 +126,35 @@ test("the output rests after a long silence and the meter's first notes keep the
     await context.close();
   }
 });
+
+// A key the program takes ends the rest at once, though it plays no sound
+// (a digit of a typed answer): the output runs again from the key, not
+// from the next sound, which may be far off.
+test("a key with no sound to play ends the rest: the output runs again at the key", async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const game = await GamePage.open(context, base, "tolvek");
+  await game.start();
+  await game.waitForText(" or enter 0 for a random placement");
+  await game.page.waitForFunction(() => golfTest.audio.state === "suspended", null, { timeout: 15000 });
+  const rows = await game.rows();
+  await game.page.evaluate(() => {
+    window.states = [];
+    golfTest.audio.addEventListener("statechange",
+      () => window.states.push({ state: golfTest.audio.state, at: performance.now() }));
+    window.keyAt = null;
+    window.addEventListener("keydown", (event) => { window.keyAt = event.timeStamp; },
+      { capture: true, once: true });
+  });
+  await game.press("3");
+  // The digit is echoed: the program has taken it.
+  await game.page.waitForFunction((before) => before.some((row, r) => golfTest.rowText(r + 1) !== row),
+    rows, { timeout: 5000 });
+  await sleep(1000);
+  const { states, keyAt } = await game.page.evaluate(() => ({ states: window.states, keyAt: window.keyAt }));
+  const running = states.find((s) => s.state === "running");
+  assert.ok(running, `the output still rests a second after the key: ${JSON.stringify(states)}`);
+  console.log(`a digit after a rest: output running ${(running.at - keyAt).toFixed(1)} ms after the key`);
+  assert.ok(running.at - keyAt < 500, `running ${(running.at - keyAt).toFixed(1)} ms after the key`);
+  await context.close();
+});

@@ -147,6 +147,41 @@ for (const [width, height] of [[1024, 768], [800, 600]]) {
   }
 }
 
+// The line glyphs of the PC's set by their arms, as their names say: up,
+// right, down and left; 1 a single line, 2 a double one.
+const lineGlyphs = {
+  "│": "1010", "┤": "1011", "╡": "1012", "╢": "2021", "╖": "0021", "╕": "0012", "╣": "2022", "║": "2020",
+  "╗": "0022", "╝": "2002", "╜": "2001", "╛": "1002", "┐": "0011", "└": "1100", "┴": "1101", "┬": "0111",
+  "├": "1110", "─": "0101", "┼": "1111", "╞": "1210", "╟": "2120", "╚": "2200", "╔": "0220", "╩": "2202",
+  "╦": "0222", "╠": "2220", "═": "0202", "╬": "2222", "╧": "1202", "╨": "2101", "╤": "0212", "╥": "0121",
+  "╙": "2100", "╘": "1200", "╒": "0210", "╓": "0120", "╫": "2121", "╪": "1212", "┘": "1001", "┌": "0110",
+};
+
+// Lit stretches in a string of pixel colours.
+const strokes = (pixels) => pixels.split(" ").filter((p, i, all) => p !== "0,0,0" && (i === 0 || all[i - 1] === "0,0,0")).length;
+
+test("drawing: each line glyph alone in its cell crosses the cell's edges with its arms, single or double", async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 3 });
+  const game = await GamePage.open(context, base, "kavrin");
+  const glyphs = Object.keys(lineGlyphs);
+  // Each in a column of its own (2, 4, ...) with a blank between.
+  await game.page.evaluate(async (line) => {
+    await document.fonts.ready;
+    document.getElementById("overlay").hidden = true;
+    const row = document.querySelectorAll("#screen .row")[19];
+    GolfCells.fillRow(row, line.padEnd(80), new Uint8Array(80).fill(0x0f));
+  }, glyphs.map((glyph) => ` ${glyph}`).join(""));
+  const g = await geometry(game.page);
+  const png = decodePng(await game.page.screenshot());
+  const drawn = Object.fromEntries(glyphs.map((glyph, i) => {
+    const cell = cellPixels(g, 20, 2 + 2 * i);
+    return [glyph, [across(png, cell, cell.y0), down(png, cell, cell.x1 - 1),
+      across(png, cell, cell.y1 - 1), down(png, cell, cell.x0)].map(strokes).join("")];
+  }));
+  assert.deepEqual(drawn, lineGlyphs);
+  await context.close();
+});
+
 test("the visible meter: its number beside its bar, below its label, the putt bar from 0 to 80 and the swing bar from 25 to 75", async () => {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
@@ -162,6 +197,7 @@ test("the visible meter: its number beside its bar, below its label, the putt ba
       return {
         fill: rect("meter-fill"), bar: rect("meter-bar"), label: rect("meter-label"),
         text: document.getElementById("meter-label").textContent,
+        colour: getComputedStyle(document.getElementById("meter-fill")).backgroundColor,
         choice: document.querySelector("#side label").getBoundingClientRect().toJSON(),
         screen: rect("screen"),
       };
@@ -170,6 +206,8 @@ test("the visible meter: its number beside its bar, below its label, the putt ba
     assert.ok(Math.abs(shown.fill.height - fraction * inner) < 0.6,
       `${ladder ? "putt" : "swing"} note ${note}: ${shown.fill.height} of ${inner}`);
     assert.equal(shown.text, String(note));
+    // The putt's bar in blue, the swing's in green.
+    assert.equal(shown.colour, ladder ? "rgb(85, 170, 255)" : "rgb(85, 204, 85)", `${ladder ? "putt" : "swing"} note ${note}`);
     // The number covers neither the label nor the bar nor the screen, and
     // all of the meter is in the window.
     for (const other of [shown.choice, shown.bar, shown.screen]) {
@@ -178,6 +216,34 @@ test("the visible meter: its number beside its bar, below its label, the putt ba
     assert.ok(!overlap(shown.bar, shown.screen) && !overlap(shown.bar, shown.choice), JSON.stringify(shown));
     assert.ok(inside(shown.bar, 1024, 768) && inside(shown.label, 1024, 768), JSON.stringify(shown));
   }
+  await context.close();
+});
+
+// The cell the page's cursor stands in, 1-based (null: hidden): the row
+// whose box holds its top, the column by its left edge.
+const cursorCell = (page) => page.evaluate(() => {
+  const cursor = document.querySelector("#screen .cursor");
+  if (cursor.hidden) return null;
+  const box = cursor.getBoundingClientRect();
+  const rows = Array.from(document.querySelectorAll("#screen .row"), (row) => row.getBoundingClientRect());
+  const row = rows.findIndex((r) => r.top <= box.top && box.top < r.bottom);
+  const width = parseFloat(getComputedStyle(document.getElementById("screen")).getPropertyValue("--cell-w"));
+  return { row: row + 1, column: Math.round((box.left - rows[row].left) / width) + 1 };
+});
+
+test("the cursor: at a typed answer it stands in the cell the next character goes to, and moves on with each", async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  await context.addInitScript(() => localStorage.setItem("kavrin:kavrin.cfg", "wplay /q\r\n"));
+  const game = await GamePage.open(context, base, "kavrin");
+  await game.start();
+  await game.waitForText(" Would You Like Instructions? <Y/N>");
+  await game.press("n");
+  await game.waitForText(" What Is Your Name  ");
+  await game.waitForTextEntry();
+  assert.deepEqual(await cursorCell(game.page), { row: 5, column: 39 });
+  await game.type("Ann");
+  await game.expectAt(5, 39, "Ann");
+  assert.deepEqual(await cursorCell(game.page), { row: 5, column: 42 });
   await context.close();
 });
 
@@ -317,6 +383,9 @@ const leftAlone = (table) => [
   ["d", { ctrlKey: true }], ["u", { ctrlKey: true }], ["s", { ctrlKey: true }],
   ["q", { ctrlKey: true }], ["Tab", { shiftKey: true }],
   ["+", { ctrlKey: true }], ["ArrowLeft", { altKey: true }], ["d", { altKey: true }], ["c", { metaKey: true }],
+  // A key of an input method's composition is the composition's: its
+  // text comes when the composition ends.
+  ["a", { isComposing: true }], ["1", { isComposing: true }],
   ...namedKeysTried.filter((key) => !table.includes(key)).map((key) => [key, {}]),
 ];
 

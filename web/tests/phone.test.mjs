@@ -240,6 +240,20 @@ test("kavrin on a phone: from the landing page through the set-up to the first t
   assert.equal(await page.evaluate(() => document.activeElement.id), "soft-input");
   await page.keyboard.insertText("Ann");
   await phone.expectAt(5, 39, "Ann");
+  // Each character typed is heard by itself, a blank by its name (a
+  // screen reader says nothing for a blank alone); so is the one the
+  // panel's Backspace takes out again.
+  const lastHeard = () => page.evaluate(() => { window.lastHeard = document.getElementById("speech").lastElementChild; });
+  const nextHeard = () => page.waitForFunction(() => document.getElementById("speech").lastElementChild !== window.lastHeard,
+    null, { timeout: 5000 });
+  await lastHeard();
+  await page.keyboard.insertText(" ");
+  await nextHeard();
+  assert.deepEqual((await phone.heard()).slice(-4), [["A"], ["n"], ["n"], ["space"]]);
+  await lastHeard();
+  await phone.tapKeyNow("Backspace");
+  await nextHeard();
+  assert.deepEqual((await phone.heard()).at(-1), ["space"]);
   await phone.answer("Enter", 7, 19, " What Is Your Handicap  Ann    ? ");
   // The handicap and a line break, both in the text.
   await page.keyboard.insertText("10\n");
@@ -339,13 +353,20 @@ function clubFor(yards, fromTee) {
   return { keys: club.keys, note: Math.max(27, Math.round(25 + 50 * power)) };
 }
 
-test("tolvek on a phone: the feet from the soft keyboard by its 229 and composition events, putts by taps, e to leave", async () => {
-  const context = await browser.newContext(onItsSide);
+// tolvek on its side, from the landing page to the question of the feet,
+// its player chosen by the panel's keys.
+async function tolvekAtTheFeet(context) {
   const phone = await Phone.fromLanding(context, "tolvek");
-  const { page } = phone;
   await phone.answer("2", 15, 1, " Press y to use this sound player");
   await phone.answer("y", 4, 1, " or enter 0 for a random placement");
   await phone.waitWanted("type with the keyboard, then Enter");
+  return phone;
+}
+
+test("tolvek on a phone: the feet from the soft keyboard by its 229 and composition events, putts by taps, e to leave", async () => {
+  const context = await browser.newContext(onItsSide);
+  const phone = await tolvekAtTheFeet(context);
+  const { page } = phone;
 
   // A keyboard with suggestions composes "1" and "2" and commits "12";
   // a browser that sends the committed text again after the composition
@@ -372,6 +393,16 @@ test("tolvek on a phone: the feet from the soft keyboard by its 229 and composit
     }
   });
   await phone.expectAt(5, 1, "   ");
+  // The panel's own keys at a typed answer: a digit, then its Backspace
+  // key takes the digit out again.
+  const answered = await phone.rows();
+  const screenIs = (same) => page.waitForFunction(([before, wanted]) =>
+    before.every((row, r) => golfTest.rowText(r + 1) === row) === wanted, [answered, same], { timeout: 5000 })
+    .catch(async () => assert.fail(`the screen ${same ? "changed" : "stayed"}:\n${(await phone.rows()).join("\n")}`));
+  await phone.tapKeyNow("3");
+  await screenIs(false);
+  await phone.tapKeyNow("Backspace");
+  await screenIs(true);
   // "2" as a 229 keydown and its input event, then Enter twice over: as
   // a keydown and as the line break that follows it, taken once.
   await page.evaluate(() => {
@@ -406,6 +437,21 @@ test("tolvek on a phone: the feet from the soft keyboard by its 229 and composit
   await context.close();
 });
 
+// A soft keyboard's Enter comes as a line break or as a new paragraph,
+// as the keyboard chooses: either ends the typed answer.
+for (const inputType of ["insertLineBreak", "insertParagraph"]) {
+  test(`tolvek on a phone: the feet ended by the soft keyboard's ${inputType}`, async () => {
+    const context = await browser.newContext(onItsSide);
+    const phone = await tolvekAtTheFeet(context);
+    const { page } = phone;
+    await page.keyboard.insertText("5");
+    await page.evaluate((type) => document.getElementById("soft-input").dispatchEvent(
+      new InputEvent("beforeinput", { inputType: type, bubbles: true, cancelable: true })), inputType);
+    await phone.expectAt(3, 1, " You're On The Green 5 feet From The Pin ");
+    await context.close();
+  });
+}
+
 test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read out again, Esc and y to leave", async () => {
   const context = await browser.newContext(upright);
   // The screen's wake lock as the page asks for it and lets it go.
@@ -426,6 +472,11 @@ test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read
         },
       },
     });
+    // The page shown before any program runs takes no lock.
+    document.addEventListener("DOMContentLoaded", () => {
+      document.dispatchEvent(new Event("visibilitychange"));
+      window.locksBeforeStart = window.wakeLocks.length;
+    });
   });
   const phone = await Phone.fromLanding(context, "murzel");
   const { page } = phone;
@@ -435,8 +486,17 @@ test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read
   await phone.waitWanted("answer with a key below");
   assert.deepEqual(await page.$$eval("#keys button.answer", (b) => b.map((x) => x.dataset.key)),
     ["1", "2", "3", "4", "5", "6", "7", "8", "9", "p"]);
+  assert.equal(await page.evaluate(() => window.locksBeforeStart), 0);
   assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((l) => [l.type, l.released])),
     [["screen", false]]);
+  // The browser lets the lock go while the page is hidden; shown again,
+  // the page takes another.
+  await page.evaluate(async () => {
+    await window.wakeLocks[0].release();
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((l) => [l.type, l.released])),
+    [["screen", true], ["screen", false]]);
   // A key of the panel never keeps the focus: the next hardware key still
   // reaches the game.
   await phone.answer("1", 16, 2, " Choose I For Iron Or W For Wood");
@@ -455,7 +515,16 @@ test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read
   await phone.expectAt(14, 4, " Choose Your Club.");
   await phone.waitWanted("answer with a key below");
   const entries = (await phone.heard()).length;
-  await phone.tapKey("F1");
+  // F1 as a screen reader presses it: the key focused, then a click. The
+  // focus goes back to the screen, where it was before.
+  await phone.waiting();
+  await page.evaluate(() => {
+    document.getElementById("screen").focus();
+    const key = document.querySelector('#keys button[data-key="F1"]');
+    key.focus();
+    key.click();
+  });
+  assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
   await page.waitForFunction((n) => document.getElementById("speech").children.length > n, entries,
     { timeout: 10000 });
   assert.match((await phone.heard()).at(-1).join(" / "), /This Is Your Bag Of Clubs/);
@@ -464,6 +533,9 @@ test("murzel on a phone: the club by its keys, a drive stopped by a tap, F1 read
   await phone.tapKey("y");
   await page.waitForFunction(() => !golfTest.running, null, { timeout: 20000 });
   assert.match(await page.textContent("#overlay-text"), /murzel has ended/);
-  assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((l) => l.released)), [true]);
+  assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((l) => l.released)), [true, true]);
+  // Once the program has ended, the page shown again takes none.
+  await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+  assert.equal(await page.evaluate(() => window.wakeLocks.length), 2);
   await context.close();
 });

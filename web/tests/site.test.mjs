@@ -12,6 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve, launch, GamePage, waitForAsync, offlineCopyKept, sleep } from "./harness.mjs";
+import { findNotes } from "../site/notes.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build-web/site");
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -66,6 +67,44 @@ test("under /games/golf/ with a strict policy: the landing page's sound test and
   assert.deepEqual(outside, []);
 });
 
+// The landing page's sound test, rendered by an offline context that
+// stands in for the one it makes: a rising run of seven notes, from the
+// swing meter's lowest to its highest, each 0.1 s long and 0.12 s after
+// the one before.
+test("the landing page's sound test plays its seven rising notes", async (t) => {
+  const { server, base } = await serve(site);
+  // (Closed however the test ends: a server left open keeps the suite.)
+  t.after(() => server.close());
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    window.AudioContext = class extends OfflineAudioContext {
+      constructor() {
+        super(1, 48000, 48000);
+        window.soundTest = this;
+      }
+
+      resume() { return Promise.resolve(); }
+
+      close() { return Promise.resolve(); }
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(`${base}/`);
+  await page.click("#test-sound");
+  await page.waitForFunction(() => document.getElementById("test-result").textContent !== "");
+  assert.match(await page.textContent("#test-result"), /seven rising notes/);
+  const samples = await page.evaluate(async () => Array.from((await window.soundTest.startRendering()).getChannelData(0)));
+  const notes = findNotes({ rate: 48000, samples: Float32Array.from(samples) });
+  const pitches = [262, 330, 392, 523, 659, 784, 1047];
+  assert.equal(notes.length, pitches.length, JSON.stringify(notes));
+  notes.forEach((note, i) => {
+    assert.ok(Math.abs(note.frequency - pitches[i]) / pitches[i] < 0.02, `note ${i}: ${JSON.stringify(note)}`);
+    assert.ok(Math.abs(note.lengthMs - 100) < 2, `note ${i}: ${JSON.stringify(note)}`);
+    assert.ok(Math.abs(note.startMs - (50 + 120 * i)) < 2, `note ${i}: ${JSON.stringify(note)}`);
+  });
+  await context.close();
+});
+
 test("offline after one visit: the service worker keeps the site by version, a reload and a restart play without the network", async () => {
   const { server, base } = await serve(site);
   const context = await browser.newContext();
@@ -97,6 +136,12 @@ test("offline after one visit: the service worker keeps the site by version, a r
   // The landing page too, and it is installable: a manifest with its icons.
   const landing = await context.newPage();
   await landing.goto(`${base}/index.html`);
+  // The site's bare address, the directory, is its landing page offline too.
+  const bare = await context.newPage();
+  await bare.goto(`${base}/`);
+  assert.equal(await bare.title(), await landing.title());
+  assert.equal(await bare.textContent("h1"), await landing.textContent("h1"));
+  await bare.close();
   const manifest = await landing.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
     const body = await (await fetch(link.href)).json();
@@ -127,22 +172,30 @@ test("a new version waits while a program runs in any tab, and takes over when t
   await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null,
     null, { timeout: 20000 });
   await game.page.goto(`${base}/play.html?program=kavrin`);
-  await game.start();
-  await game.waitForText(" Would You Like Instructions? <Y/N>");
   const activeVersion = (page) => page.evaluate(async () => {
     const names = await caches.keys();
     const registration = await navigator.serviceWorker.getRegistration();
     return { names, waiting: registration.waiting !== null };
   });
-
-  dir = second;
-  const landing = await context.newPage();
-  await landing.goto(`${base}/index.html`);
-  await landing.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-  await waitForAsync(landing, async () => {
+  const found = (page) => waitForAsync(page, async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return registration && registration.waiting !== null;
   }, null);
+
+  // A new version that a program's page finds before its program starts
+  // waits too: that page lets it in only when a program of its own ends.
+  dir = second;
+  await game.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await found(game.page);
+  await game.page.waitForTimeout(1000);
+  assert.equal((await activeVersion(game.page)).waiting, true);
+  await game.start();
+  await game.waitForText(" Would You Like Instructions? <Y/N>");
+
+  const landing = await context.newPage();
+  await landing.goto(`${base}/index.html`);
+  await landing.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await found(landing);
   // The program runs: the new version waits.
   await landing.waitForTimeout(1000);
   let state = await activeVersion(landing);

@@ -91,6 +91,10 @@ test("no sound output: the program starts silent 2 s after the key and says so; 
 test("a clock rounded to 100 ms: said from the start screen on, with the meter offered", async () => {
   const { context, game } = await gamePage("tolvek", [roundedClock, 100]);
   await expectCoarseClock(game, 100);
+  // The meter hidden again: the same words, and the offer back beside them.
+  await game.page.click("#show-meter");
+  assert.equal(await game.page.isChecked("#show-meter"), false);
+  await statusSays(game, coarseClockText(100) + offer);
   await context.close();
 });
 
