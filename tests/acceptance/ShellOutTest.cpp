@@ -27,8 +27,10 @@ TEST_F(ShellOut, TheShellRunsBelowTheMessageAndWhatItLeftStays) {
   // The shell's prompt names the game's directory, so the rows its lines
   // take depend on that path's length: they are counted from it.
   const std::size_t prompt = installation().gameDir().string().size() + 1;
+  // A line of exactly 80 characters leaves the cursor on its last column:
+  // it takes one row, not two.
   const auto rows = [](std::size_t characters) {
-    return static_cast<int>(characters / 80) + 1;
+    return static_cast<int>((characters + 79) / 80);
   };
   const std::string echo = "echo shell-said-this";
   const int said = 4 + rows(prompt + echo.size());
