@@ -7,6 +7,7 @@ import test from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
+import vm from "node:vm";
 import { startSite, stopSite, GamePage, rendererThreadsMs, builtFile, sleep, siteMeters, siteToneClock } from "./harness.mjs";
 import { findNotes, ladderFrom } from "../site/notes.mjs";
 
@@ -765,4 +766,42 @@ test("the note renderer joins back-to-back tones with no silent frame between th
   for (let frame = tones[0].start; frame < tones[1].end; ++frame) if (rendered[frame] === 0) gaps.push(frame);
   assert.deepEqual(gaps, [], "silent frames within the two tones");
   await context.close();
+});
+
+// The worker's scheduler alone, on a clock of the test's own: the program's
+// times become frames by one offset per run of sounds. While a run goes on
+// it keeps its offset, so that a new mapping (the output's delay moved a
+// little) neither shortens nor moves a note; the next run, after a gap,
+// takes its offset from the mapping then.
+test("a run of sounds keeps one offset to the audio clock, and the next run takes a fresh one", () => {
+  const context = vm.createContext({ performance: { now: () => clock.ms, timeOrigin: 0 }, setTimeout, clearTimeout });
+  const clock = { ms: 1000 };
+  for (const script of [path.join(site, builtFile(site, "protocol.js")), new URL("../site/sound-schedule.js", import.meta.url)]) {
+    vm.runInContext(fs.readFileSync(script, "utf8"), context);
+  }
+  const schedule = vm.runInContext("new SoundSchedule(() => {})", context);
+  const notes = [];
+  const rate = 48000;
+  schedule.attach({ postMessage: (message) => notes.push(message) }, rate, {});
+  // What is heard lags what is rendered by `delayFrames`.
+  const mapped = (renderFrame, delayFrames) =>
+    schedule.mapped({ pageMs: clock.ms, renderFrame, outputFrame: renderFrame - delayFrames });
+  mapped(48000, 480);
+  schedule.soundState(true);
+  // The frame a time maps to with a given offset, as the scheduler puts it.
+  const frame = (ms, offset) => Math.round((ms / 1000 + 0.05) * rate + offset);
+
+  schedule.tone(440, 1000, 1100, 16);
+  clock.ms = 1100;
+  mapped(52800, 240);  // the delay now 5 ms, not 10
+  schedule.tone(494, 1100, 1200, 16);
+  clock.ms = 2000;     // well after the run's end
+  mapped(96000, 240);
+  schedule.tone(523, 2000, 2100, 16);
+
+  assert.deepEqual(notes.map(({ start, end }) => [start, end]), [
+    [frame(1000, -480), frame(1100, -480)],
+    [frame(1100, -480), frame(1200, -480)],  // the run's offset, back to back
+    [frame(2000, -240), frame(2100, -240)],  // the fresh one
+  ]);
 });
