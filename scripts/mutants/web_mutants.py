@@ -21,6 +21,7 @@ import report
 import scratch
 import web_slots
 from selection import record, sample, suites_of
+from web_command import offset
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PACKAGE = os.path.join(HERE, "web")
@@ -33,16 +34,9 @@ class Mutant:
         self.listed = listed
         self.kind = listed["mutator"]
         self.line = listed["start"][0] + 1
-        self.start = _offset(source, *listed["start"])
-        self.end = _offset(source, *listed["end"])
+        self.start = offset(source, *listed["start"])
+        self.end = offset(source, *listed["end"])
         self.replacement = listed["replacement"]
-
-
-def _offset(text, line, column):
-    at = 0
-    for _ in range(line):
-        at = text.index("\n", at) + 1
-    return at + column
 
 
 def _npm_ci(directory):
