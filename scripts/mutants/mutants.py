@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cxx_mutants  # noqa: E402
 import report  # noqa: E402
 import scratch  # noqa: E402
-from selection import Suites, read_suites, record, sample, suites_of  # noqa: E402
+from selection import Suites, covered, read_suites, record, sample  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
@@ -93,13 +93,10 @@ class CxxRun:
         judged = judged or {}
         work = []
         for path in files:
-            suites = suites_of(path, self.table)
-            if not suites:
-                print(f"mutants: no suites cover {path} (scripts/mutants/suites.txt)",
-                      file=sys.stderr)
+            found = covered(CHECKOUT, path, self.table)
+            if not found:
                 continue
-            with open(os.path.join(CHECKOUT, path), encoding="utf-8") as text:
-                source = text.read()
+            suites, source = found
             every = cxx_mutants.mutants(source)
             edits = [cxx_mutants.edit_lines(source, m) for m in every]
             self.matched |= {(path,) + e for e in edits if (path,) + e in self.equivalents}

@@ -1,6 +1,8 @@
 """What a run judges: the suites that cover each file, the mutants drawn
 from it, and the form of a verdict."""
+import os
 import random
+import sys
 from typing import NamedTuple, Optional
 
 
@@ -32,6 +34,17 @@ def suites_of(path, table):
     best = max((p for p in table if path == p or (p.endswith("/") and path.startswith(p))),
                key=len, default=None)
     return None if best is None else table[best]
+
+
+def covered(checkout, path, table):
+    """The suites that cover a file and its text, or None (and a word on
+    standard error) where suites.txt names none."""
+    suites = suites_of(path, table)
+    if not suites:
+        print(f"mutants: no suites cover {path} (scripts/mutants/suites.txt)", file=sys.stderr)
+        return None
+    with open(os.path.join(checkout, path), encoding="utf-8") as text:
+        return suites, text.read()
 
 
 def sample(candidates, budget, seed, path):

@@ -20,7 +20,7 @@ import cxx_mutants
 import report
 import scratch
 import web_slots
-from selection import record, sample, suites_of
+from selection import covered, record, sample
 from web_command import offset
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -65,13 +65,10 @@ def run(checkout, files, table, equivalents, args, earlier, progress):
              if r["status"] in report.AGAIN}
     earlier_keys = {(r["file"], r["before"], r["after"]) for r in earlier}
     for path in files:
-        suites = suites_of(path, table)
-        if not suites:
-            print(f"mutants: no suites cover {path} (scripts/mutants/suites.txt)",
-                  file=sys.stderr)
+        found = covered(checkout, path, table)
+        if not found:
             continue
-        with open(os.path.join(checkout, path), encoding="utf-8") as text:
-            source = text.read()
+        suites, source = found
         every = [Mutant(source, m) for m in listed.get(path, [])]
         edits = [cxx_mutants.edit_lines(source, m) for m in every]
         matched |= {(path,) + e for e in edits if (path,) + e in equivalents}
