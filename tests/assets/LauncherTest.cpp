@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <ios>
 #include <map>
 #include <optional>
 #include <regex>
@@ -915,7 +916,12 @@ std::map<pid_t, pid_t> parentsNow() {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = readFile(entry.path() / "stat");
+    std::string stat;
+    try {
+      stat = readFile(entry.path() / "stat");
+    } catch (const std::ios_base::failure&) {
+      continue;  // it ended while it was read (ESRCH): it is not there now
+    }
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(stat.substr(close + 2));
